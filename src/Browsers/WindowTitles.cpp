@@ -1,0 +1,136 @@
+#include "Browsers/WindowTitles.h"
+
+#include "Foundation/Text.h"
+#include "Platform/Platform.h"
+
+#include <cmath>
+#include <optional>
+#include <set>
+
+namespace norvale::WindowTitles {
+
+namespace {
+
+// A negative width or height counts from the other edge, as the window server's rectangles do.
+Rect standardized(Rect rect) {
+    if (rect.size.width < 0) {
+        rect.origin.x += rect.size.width;
+        rect.size.width = -rect.size.width;
+    }
+    if (rect.size.height < 0) {
+        rect.origin.y += rect.size.height;
+        rect.size.height = -rect.size.height;
+    }
+    return rect;
+}
+
+double distance(Rect a, Rect b) {
+    a = standardized(a);
+    b = standardized(b);
+    return std::abs(a.minX() - b.minX()) + std::abs(a.minY() - b.minY()) +
+           std::abs(a.size.width - b.size.width) + std::abs(a.size.height - b.size.height);
+}
+
+// Pairing by frame and title.
+//
+// A browser's frame and the tree's frame of the same window agree to within rounding, so an accessibility
+// window is "near" a listed one when the four differences of origin and size add up to less than 6
+// points. It is "titled" when its title begins with the listed window's active tab title (browsers add
+// their own suffix, " - Google Chrome"); an empty active title tells nothing and is never titled. Only a
+// near or titled window is a candidate, scored
+//
+//     (3 if titled) + (2 if near) - d / 1000
+//
+// so the bands are near and titled (above 4.994), titled only (at most 2.994) and near only (above
+// 1.994), and within a band the closer frame wins. A titled-only window beats a near-only one unless it
+// lies 1000 points further off. Listed windows take their pick greedily in the caller's order, each
+// accessibility window at most once, so an earlier listed window keeps its pick even when a later one
+// would fit it better; equal scores keep the earlier accessibility window. A listed window without a
+// frame (the zero rectangle) is in effect paired by title alone, and among equal titles the window whose
+// origin and size lie closest to zero wins.
+//
+//   listed  (0,0 800x600) "Inbox"     tree  A (2,1 800x600) "Inbox - Mail"  d 3: 5 - 0.003 = 4.997
+//                                           B (0,0 800x600) "Docs"          d 0: 2 - 0     = 2
+//
+// The cost is quadratic in the number of windows, which stays small.
+std::optional<double> score(const ListedWindow& listed, const AXWindow& window) {
+    double d = distance(window.frame, listed.frame);
+    bool near = d < 6;
+    bool titled = !listed.activeTitle.empty() && beginsWith(window.title, listed.activeTitle);
+    if (!near && !titled) return std::nullopt;
+    return (titled ? 3.0 : 0.0) + (near ? 2.0 : 0.0) - d / 1000;
+}
+
+// Reads an attribute of a given kind; anything else (a failure, a time-out, another kind) gives nullopt.
+template <typename Value>
+std::optional<Value> read(Accessibility& accessibility, AXElement element, const char* name) {
+    auto value = accessibility.attribute(element, name);
+    if (!value) return std::nullopt;
+    if (auto* typed = std::get_if<Value>(&*value)) return *typed;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<AXWindow> windows(int pid, float timeout) {
+    Accessibility& accessibility = platform::accessibility();
+    if (!accessibility.isProcessTrusted()) return {};
+    AXElement application = accessibility.applicationElement(pid);
+    // The time-out goes on every element before its first read, so one app that doesn't answer costs at
+    // most one time-out for the list and three per window.
+    accessibility.setMessagingTimeout(application, timeout);
+    auto elements = read<std::vector<AXElement>>(accessibility, application, ax::windows);
+    if (!elements) return {};
+
+    std::vector<AXWindow> found;
+    found.reserve(elements->size());
+    for (AXElement element : *elements) {
+        accessibility.setMessagingTimeout(element, timeout);
+        auto title = read<std::string>(accessibility, element, ax::title);
+        auto position = read<Point>(accessibility, element, ax::position);
+        auto size = read<Size>(accessibility, element, ax::size);
+        found.push_back(AXWindow{
+            .element = element,
+            .title = title.value_or(""),
+            .frame = Rect{position.value_or(Point{}), size.value_or(Size{})},
+        });
+    }
+    return found;
+}
+
+std::map<std::int64_t, AXWindow> match(const std::vector<ListedWindow>& listed, const std::vector<AXWindow>& with) {
+    std::map<std::int64_t, AXWindow> paired;
+    std::set<std::size_t> used;
+    for (const ListedWindow& window : listed) {
+        std::optional<std::size_t> best;
+        double bestScore = 0;
+        for (std::size_t i = 0; i < with.size(); ++i) {
+            if (used.contains(i)) continue;
+            auto candidate = score(window, with[i]);
+            if (!candidate) continue;
+            if (!best || *candidate > bestScore) {
+                best = i;
+                bestScore = *candidate;
+            }
+        }
+        if (!best) continue;
+        used.insert(*best);
+        paired.insert_or_assign(window.id, with[*best]);
+    }
+    return paired;
+}
+
+bool beginsWith(std::string_view text, std::string_view head) {
+    auto textBounds = text::characterBoundaries(text);
+    auto headBounds = text::characterBoundaries(head);
+    // Both lists end with the text's size, so each holds one more entry than the text has characters.
+    if (headBounds.size() > textBounds.size()) return false;
+    for (std::size_t i = 0; i + 1 < headBounds.size(); ++i) {
+        auto textCharacter = text.substr(textBounds[i], textBounds[i + 1] - textBounds[i]);
+        auto headCharacter = head.substr(headBounds[i], headBounds[i + 1] - headBounds[i]);
+        if (!text::canonicallyEqual(textCharacter, headCharacter)) return false;
+    }
+    return true;
+}
+
+}  // namespace norvale::WindowTitles

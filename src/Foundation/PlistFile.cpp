@@ -1,0 +1,257 @@
+#include "Foundation/PlistFile.h"
+
+#include <fmt/format.h>
+#include <plist/plist.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <memory>
+#include <unistd.h>
+
+namespace norvale::plist {
+
+namespace {
+
+struct NodeDeleter {
+    void operator()(void* node) const { plist_free(node); }
+};
+using Node = std::unique_ptr<void, NodeDeleter>;
+
+// libplist 2.2 has one integer type and decides how to write it from a width it keeps privately: a
+// node made from a number is written as signed, one parsed from text above INT64_MAX as unsigned. The
+// only public way to make the unsigned kind is to parse it.
+plist_t newUnsigned(std::uint64_t value) {
+    std::string xml = fmt::format("<plist version=\"1.0\"><integer>{}</integer></plist>", value);
+    plist_t node = nullptr;
+    plist_from_xml(xml.data(), static_cast<std::uint32_t>(xml.size()), &node);
+    return node;
+}
+
+// The reverse question, asked only of values with the top bit set: was it written as unsigned?
+bool writtenUnsigned(plist_t node) {
+    char* xml = nullptr;
+    std::uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    if (!xml) return false;
+    std::string_view text(xml, length);
+    auto open = text.find("<integer>");
+    bool isUnsigned = open != std::string_view::npos && open + 9 < text.size() && text[open + 9] != '-';
+    plist_to_xml_free(xml);
+    return isUnsigned;
+}
+
+plist_t toNode(const PlistValue& value) {
+    switch (value.kind()) {
+    case PlistValue::Kind::dictionary: {
+        plist_t node = plist_new_dict();
+        for (const auto& [key, member] : *value.dictionary()) plist_dict_set_item(node, key.c_str(), toNode(member));
+        return node;
+    }
+    case PlistValue::Kind::array: {
+        plist_t node = plist_new_array();
+        for (const auto& item : *value.array()) plist_array_append_item(node, toNode(item));
+        return node;
+    }
+    case PlistValue::Kind::string:
+        return plist_new_string(value.string()->c_str());
+    case PlistValue::Kind::integer: {
+        auto integer = *value.integer();
+        return integer.isUnsigned ? newUnsigned(integer.bits) : plist_new_uint(integer.bits);
+    }
+    case PlistValue::Kind::real:
+        return plist_new_real(*value.real());
+    case PlistValue::Kind::boolean:
+        return plist_new_bool(*value.boolean() ? 1 : 0);
+    case PlistValue::Kind::date: {
+        double since = value.date()->sinceReferenceDate;
+        double seconds = std::floor(since);
+        auto micro = static_cast<std::int32_t>(std::lround((since - seconds) * 1e6));
+        if (micro == 1000000) {
+            seconds += 1;
+            micro = 0;
+        }
+        return plist_new_date(static_cast<std::int32_t>(seconds), micro);
+    }
+    case PlistValue::Kind::data: {
+        const auto& bytes = *value.data();
+        return plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    }
+    return plist_new_dict();
+}
+
+std::expected<PlistValue, PlistFailure> fromNode(plist_t node) {
+    switch (plist_get_node_type(node)) {
+    case PLIST_DICT: {
+        PlistValue::Dictionary members;
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(node, &iterator);
+        for (;;) {
+            char* key = nullptr;
+            plist_t member = nullptr;
+            plist_dict_next_item(node, iterator, &key, &member);
+            if (!member) {
+                std::free(key);
+                break;
+            }
+            std::string name = key ? key : "";
+            std::free(key);
+            auto converted = fromNode(member);
+            if (!converted) {
+                std::free(iterator);
+                return converted;
+            }
+            members.insert_or_assign(std::move(name), std::move(*converted));
+        }
+        std::free(iterator);
+        return PlistValue(std::move(members));
+    }
+    case PLIST_ARRAY: {
+        PlistValue::Array items;
+        std::uint32_t count = plist_array_get_size(node);
+        items.reserve(count);
+        for (std::uint32_t index = 0; index < count; ++index) {
+            auto converted = fromNode(plist_array_get_item(node, index));
+            if (!converted) return converted;
+            items.push_back(std::move(*converted));
+        }
+        return PlistValue(std::move(items));
+    }
+    case PLIST_STRING: {
+        char* text = nullptr;
+        plist_get_string_val(node, &text);
+        std::string value = text ? text : "";
+        std::free(text);
+        return PlistValue(std::move(value));
+    }
+    case PLIST_UINT: {
+        std::uint64_t bits = 0;
+        plist_get_uint_val(node, &bits);
+        if (bits > static_cast<std::uint64_t>(INT64_MAX) && writtenUnsigned(node)) return PlistValue(bits);
+        return PlistValue(static_cast<std::int64_t>(bits));
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return PlistValue(value);
+    }
+    case PLIST_BOOLEAN: {
+        std::uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return PlistValue(value != 0);
+    }
+    case PLIST_DATE: {
+        std::int32_t seconds = 0;
+        std::int32_t micro = 0;
+        plist_get_date_val(node, &seconds, &micro);
+        return PlistValue(PlistValue::Date{seconds + micro / 1e6});
+    }
+    case PLIST_DATA: {
+        char* bytes = nullptr;
+        std::uint64_t length = 0;
+        plist_get_data_val(node, &bytes, &length);
+        PlistValue::Data value(reinterpret_cast<std::uint8_t*>(bytes), reinterpret_cast<std::uint8_t*>(bytes) + length);
+        std::free(bytes);
+        return PlistValue(std::move(value));
+    }
+    default:
+        // Keyed-archive references and the like never appear in preferences or info lists.
+        return std::unexpected(PlistFailure{"The property list holds a value of an unsupported kind."});
+    }
+}
+
+PlistFailure systemFailure(std::string_view what, const std::filesystem::path& path, int error) {
+    return PlistFailure{fmt::format("{} {}: {}", what, path.string(), std::strerror(error))};
+}
+
+}  // namespace
+
+std::expected<PlistValue, PlistFailure> decode(std::string_view bytes) {
+    if (bytes.empty()) return std::unexpected(PlistFailure{"The property list is empty."});
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
+        return std::unexpected(PlistFailure{"The property list is too large."});
+    plist_t root = nullptr;
+    plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
+    if (!root) return std::unexpected(PlistFailure{"The data isn’t a property list in XML or binary form."});
+    Node owner(root);
+    return fromNode(root);
+}
+
+std::string encode(const PlistValue& value, PlistFormat format) {
+    Node root(toNode(value));
+    char* bytes = nullptr;
+    std::uint32_t length = 0;
+    std::string encoded;
+    if (format == PlistFormat::xml) {
+        plist_to_xml(root.get(), &bytes, &length);
+        if (bytes) encoded.assign(bytes, length);
+        plist_to_xml_free(bytes);
+    } else {
+        plist_to_bin(root.get(), &bytes, &length);
+        if (bytes) encoded.assign(bytes, length);
+        plist_to_bin_free(bytes);
+    }
+    return encoded;
+}
+
+std::expected<PlistValue, PlistFailure> readFile(const std::filesystem::path& path) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) return std::unexpected(systemFailure("Cannot open", path, errno));
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+        bytes.append(buffer, got);
+        if (got < sizeof buffer) break;
+    }
+    if (std::ferror(file.get())) return std::unexpected(systemFailure("Cannot read", path, errno));
+    auto value = decode(bytes);
+    if (!value) return std::unexpected(PlistFailure{fmt::format("{}: {}", path.string(), value.error().description)});
+    return value;
+}
+
+std::expected<void, PlistFailure> writeFile(const std::filesystem::path& path, const PlistValue& value,
+                                            PlistFormat format) {
+    std::string bytes = encode(value, format);
+    std::filesystem::path temporary = path;
+    // Unique per process and per write, so two writers of one file never share a temporary.
+    static std::atomic<unsigned> writes{0};
+    temporary += fmt::format(".{}.{}.tmp", ::getpid(), writes.fetch_add(1));
+    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0) return std::unexpected(systemFailure("Cannot create", temporary, errno));
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t step = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+        if (step < 0 && errno == EINTR) continue;
+        if (step <= 0) {
+            int error = errno;
+            ::close(descriptor);
+            ::unlink(temporary.c_str());
+            return std::unexpected(systemFailure("Cannot write", temporary, error));
+        }
+        written += static_cast<std::size_t>(step);
+    }
+    int synced = ::fsync(descriptor);
+    int error = errno;
+    if (::close(descriptor) != 0 && synced == 0) {
+        synced = -1;
+        error = errno;
+    }
+    if (synced != 0) {
+        ::unlink(temporary.c_str());
+        return std::unexpected(systemFailure("Cannot write", temporary, error));
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = errno;
+        ::unlink(temporary.c_str());
+        return std::unexpected(systemFailure("Cannot replace", path, error));
+    }
+    return {};
+}
+
+}  // namespace norvale::plist

@@ -1,0 +1,56 @@
+#pragma once
+
+// The app's main loop on Qt's event loop. Posted work and timers are queued invocations on an object of
+// the loop's thread; "before waiting" is the event dispatcher's about-to-block signal, and its observers
+// run once per turn after the work posted for that turn.
+
+#include "Runtime/MainLoop.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace norvale {
+
+class QtMainLoop : public MainLoop {
+public:
+    // Needs the application object to exist; installs itself as `MainLoop::current()` for its lifetime.
+    QtMainLoop();
+    ~QtMainLoop() override;
+    QtMainLoop(const QtMainLoop&) = delete;
+    QtMainLoop& operator=(const QtMainLoop&) = delete;
+
+    void post(Job job) override;
+    Timer after(double seconds, Job job) override;
+    Timer every(double interval, double tolerance, Job job) override;
+    Timer beforeWaiting(Job job, bool repeating, int order) override;
+    double now() const override;
+    double uptime() const override;
+    bool isLoopThread() const override;
+
+    // Reads CLOCK_BOOTTIME, which keeps counting while the machine sleeps, unlike CLOCK_MONOTONIC.
+    static double continuousUptime();
+
+private:
+    struct Waiter {
+        int order;
+        std::uint64_t sequence;
+        bool repeating;
+        std::shared_ptr<Timer::State> state;
+        Job job;
+    };
+
+    void aboutToBlock();
+
+    MainLoop* previous = nullptr;
+    QThread* thread;
+    std::unique_ptr<QObject> context;
+    std::vector<Waiter> waiters;
+    std::uint64_t sequence = 0;
+    bool runningWaiters = false;
+};
+
+}  // namespace norvale

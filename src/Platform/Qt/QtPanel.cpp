@@ -1,0 +1,117 @@
+#include "Platform/Qt/QtPanel.h"
+
+#include "Platform/Qt/QtCoordinates.h"
+
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace norvale {
+
+namespace {
+Qt::WindowFlags panelFlags(const QtPanel::Options& options) {
+    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint;
+    if (options.level > 0) flags |= Qt::WindowStaysOnTopHint;
+    if (!options.hasShadow) flags |= Qt::NoDropShadowWindowHint;
+    if (options.ignoresMouseEvents) flags |= Qt::WindowTransparentForInput;
+    return flags;
+}
+
+bool isContextClick(const QMouseEvent& event) {
+    return event.button() == Qt::RightButton ||
+           (event.button() == Qt::LeftButton && event.modifiers().testFlag(Qt::ControlModifier));
+}
+}  // namespace
+
+QtPanel::QtPanel(const Rect& contentRect, Options options, QWidget* parent)
+    : QWidget(parent, panelFlags(options)), panelOptions(options) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFrame(contentRect);
+    // Clicks reach the window before any view in it: that is where a context click is taken first.
+    winId();
+    windowHandle()->installEventFilter(this);
+}
+
+QtPanel::~QtPanel() {
+    if (parentPanel) parentPanel->removeChildWindow(this);
+    for (QtPanel* child : children) child->parentPanel = nullptr;
+}
+
+void QtPanel::setContentView(QWidget* view) {
+    content = view;
+    if (!view) return;
+    view->setParent(this);
+    view->setGeometry(rect());
+    view->show();
+}
+
+void QtPanel::resizeEvent(QResizeEvent*) {
+    if (content) content->setGeometry(rect());
+}
+
+Rect QtPanel::frame() const { return QtCoordinates::fromQt(QRectF(geometry()), QtCoordinates::primaryHeight()); }
+
+void QtPanel::setFrame(const Rect& frame) {
+    setGeometry(QtCoordinates::toQt(frame, QtCoordinates::primaryHeight()).toRect());
+    // A hidden panel hears of its new size only when shown; the content must fit it already.
+    if (content) content->setGeometry(rect());
+}
+
+void QtPanel::orderFront() {
+    show();
+    raise();
+    for (QtPanel* child : children) child->orderFront();
+}
+
+void QtPanel::makeKeyAndOrderFront() {
+    orderFront();
+    activateWindow();
+    if (QWindow* handle = windowHandle()) handle->requestActivate();
+}
+
+void QtPanel::orderOut() {
+    for (QtPanel* child : children) child->orderOut();
+    hide();
+}
+
+void QtPanel::addChildWindow(QtPanel* child) {
+    if (!child || child == this || std::ranges::find(children, child) != children.end()) return;
+    if (child->parentPanel) child->parentPanel->removeChildWindow(child);
+    children.push_back(child);
+    child->parentPanel = this;
+    child->windowHandle()->setTransientParent(windowHandle());
+    if (isVisible()) child->orderFront();
+}
+
+void QtPanel::removeChildWindow(QtPanel* child) {
+    std::erase(children, child);
+    if (child && child->parentPanel == this) {
+        child->parentPanel = nullptr;
+        if (QWindow* handle = child->windowHandle()) handle->setTransientParent(nullptr);
+    }
+}
+
+bool QtPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != windowHandle() || event->type() != QEvent::MouseButtonPress || !onContextClick) return false;
+    const auto& mouse = static_cast<const QMouseEvent&>(*event);
+    if (!isContextClick(mouse)) return false;
+    return onContextClick(mouse.position().toPoint());
+}
+
+void QtPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && onResignKey) onResignKey();
+}
+
+void QtPanel::mousePressEvent(QMouseEvent* event) {
+    // Only clicks no view took reach the panel itself: those land on its background.
+    if (panelOptions.movableByWindowBackground && event->button() == Qt::LeftButton) {
+        if (QWindow* handle = windowHandle()) handle->startSystemMove();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+}  // namespace norvale

@@ -1,0 +1,71 @@
+#pragma once
+
+// A floating panel as the program's overlays use one: borderless, above normal windows, shown without
+// taking activation from the app in front, able to become key (take the keyboard) but never main, with a
+// clear background so the view inside draws its own shape, and optionally moved by dragging its
+// background. Frames are in the program's coordinates.
+
+#include "Platform/Geometry.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace norvale {
+
+class QtPanel : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        int level = 3;  // the system's window level: 3 floating, 25 above the menu bar
+        bool hasShadow = true;
+        bool movableByWindowBackground = false;
+        bool ignoresMouseEvents = false;
+    };
+
+    QtPanel(const Rect& contentRect, Options options, QWidget* parent = nullptr);
+    ~QtPanel() override;
+
+    const Options& options() const { return panelOptions; }
+
+    // The view inside, pinned to the four edges; the panel never sizes itself to it.
+    void setContentView(QWidget* view);
+    QWidget* contentView() const { return content; }
+
+    Rect frame() const;
+    void setFrame(const Rect& frame);
+    double alpha() const { return windowOpacity(); }
+    void setAlpha(double alpha) { setWindowOpacity(alpha); }
+
+    void orderFront();
+    void makeKeyAndOrderFront();
+    void orderOut();
+    bool isKeyWindow() const { return isActiveWindow(); }
+
+    // A child is kept above this panel and goes with it when it is ordered out.
+    void addChildWindow(QtPanel* child);
+    void removeChildWindow(QtPanel* child);
+    const std::vector<QtPanel*>& childWindows() const { return children; }
+
+    // Another window took the keyboard.
+    std::function<void()> onResignKey;
+    // A right click, or a click with Control held, anywhere in the panel (point in panel coordinates);
+    // answering true keeps the click from the views.
+    std::function<bool(QPoint)> onContextClick;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Options panelOptions;
+    QWidget* content = nullptr;
+    QtPanel* parentPanel = nullptr;
+    std::vector<QtPanel*> children;
+};
+
+}  // namespace norvale

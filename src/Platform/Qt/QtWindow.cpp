@@ -1,0 +1,103 @@
+#include "Platform/Qt/QtWindow.h"
+
+#include "Platform/Defaults.h"
+#include "Platform/Platform.h"
+#include "Platform/Qt/QtCoordinates.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+
+namespace norvale {
+
+QtWindow::QtWindow(const std::string& title, Size contentSize, Size minimumSize, QWidget* parent)
+    : QWidget(parent, Qt::Window) {
+    setWindowTitle(QString::fromStdString(title));
+    setMinimumSize(int(std::ceil(minimumSize.width)), int(std::ceil(minimumSize.height)));
+    resize(int(std::ceil(contentSize.width)), int(std::ceil(contentSize.height)));
+}
+
+void QtWindow::setContentView(QWidget* view) {
+    content = view;
+    if (!view) return;
+    view->setParent(this);
+    view->setGeometry(rect());
+    view->show();
+}
+
+Rect QtWindow::frame() const { return QtCoordinates::fromQt(QRectF(geometry()), QtCoordinates::primaryHeight()); }
+
+void QtWindow::setFrame(const Rect& frame) {
+    setGeometry(QtCoordinates::toQt(frame, QtCoordinates::primaryHeight()).toRect());
+    // A hidden window hears of its move only when shown; the new frame is kept now.
+    if (content) content->setGeometry(rect());
+    saveFrame();
+}
+
+void QtWindow::center() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect area = geometry();
+    area.moveCenter(screen->availableGeometry().center());
+    setGeometry(area);
+}
+
+void QtWindow::makeKeyAndOrderFront() {
+    show();
+    raise();
+    activateWindow();
+    if (QWindow* handle = windowHandle()) handle->requestActivate();
+}
+
+std::string QtWindow::frameText(const Rect& frame) {
+    return fmt::format("{} {} {} {}", std::lround(frame.origin.x), std::lround(frame.origin.y),
+                       std::lround(frame.size.width), std::lround(frame.size.height));
+}
+
+std::optional<Rect> QtWindow::parseFrameText(std::string_view text) {
+    double numbers[4];
+    const char* position = text.data();
+    const char* end = text.data() + text.size();
+    for (double& number : numbers) {
+        while (position < end && *position == ' ') ++position;
+        const auto [next, error] = std::from_chars(position, end, number);
+        if (error != std::errc() || !std::isfinite(number)) return std::nullopt;
+        position = next;
+    }
+    while (position < end && *position == ' ') ++position;
+    if (position != end || numbers[2] <= 0 || numbers[3] <= 0) return std::nullopt;
+    return Rect{{numbers[0], numbers[1]}, {numbers[2], numbers[3]}};
+}
+
+void QtWindow::setFrameAutosaveName(std::string name) {
+    autosaveName = std::move(name);
+    if (autosaveName.empty()) return;
+    const auto saved = platform::defaults().standard().text(defaultsKey(autosaveName));
+    const auto frame = saved ? parseFrameText(*saved) : std::nullopt;
+    // A saved frame below the minimum size is grown to it by the window itself.
+    if (frame) setFrame(*frame);
+    saveFrame();
+}
+
+void QtWindow::saveFrame() const {
+    if (autosaveName.empty()) return;
+    platform::defaults().standard().set(defaultsKey(autosaveName), frameText(frame()));
+}
+
+void QtWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    saveFrame();
+}
+
+void QtWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (content) content->setGeometry(rect());
+    saveFrame();
+}
+
+}  // namespace norvale

@@ -1,0 +1,52 @@
+#pragma once
+
+// A normal window of the program (settings, welcome): a title, a minimum content size, and a frame kept
+// between runs under an autosave name in the program's defaults, as the system keeps a window's frame.
+// Closing only hides it, so the window and its state live on until it is shown again.
+
+#include "Platform/Geometry.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace norvale {
+
+class QtWindow : public QWidget {
+    Q_OBJECT
+public:
+    QtWindow(const std::string& title, Size contentSize, Size minimumSize, QWidget* parent = nullptr);
+
+    // The view inside, pinned to the edges.
+    void setContentView(QWidget* view);
+    QWidget* contentView() const { return content; }
+
+    Rect frame() const;
+    void setFrame(const Rect& frame);
+    void center();
+    void makeKeyAndOrderFront();
+
+    // Takes the frame saved under `name`, when there is a usable one, and saves each later move and resize.
+    void setFrameAutosaveName(std::string name);
+    const std::string& frameAutosaveName() const { return autosaveName; }
+
+    // The stored form of a frame: "x y width height" in the program's coordinates, and back. A text that
+    // is not four numbers with a positive size gives nothing.
+    static std::string frameText(const Rect& frame);
+    static std::optional<Rect> parseFrameText(std::string_view text);
+    static std::string defaultsKey(const std::string& name) { return "NSWindow Frame " + name; }
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void saveFrame() const;
+
+    QWidget* content = nullptr;
+    std::string autosaveName;
+};
+
+}  // namespace norvale

@@ -1,0 +1,104 @@
+#include "Platform/Sim/SimBrowser.h"
+
+#include <algorithm>
+
+namespace norvale::sim {
+
+SimBrowser::SimBrowser(SimDesktop& desktop, SimScripting& scripting, Identity identity)
+    : desk(desktop), registry(scripting), who(std::move(identity)) {
+    if (who.bundlePath.empty()) who.bundlePath = "/Applications/" + who.name + ".app";
+    SimDesktop::Bundle bundle;
+    bundle.path = who.bundlePath;
+    bundle.info.identifier = who.bundleIdentifier;
+    bundle.info.name = who.name;
+    bundle.info.urlTypes = {URLType{"Web site URL", {"http", "https"}}};
+    desk.addBundle(bundle);
+    SimDesktop::App app;
+    app.bundleIdentifier = who.bundleIdentifier;
+    app.name = who.name;
+    app.bundlePath = who.bundlePath;
+    processID = desk.addApp(app);
+    registry.attach(*this);
+}
+
+SimBrowser::~SimBrowser() { registry.detach(*this); }
+
+bool SimBrowser::isRunning() const { return desk.runningApplication(processID).has_value(); }
+
+void SimBrowser::quit() {
+    note(who.name + " quit");
+    desk.quit(processID);
+}
+
+void SimBrowser::setDelay(double seconds) {
+    auto behaviour = registry.behaviour(processID);
+    behaviour.delay = seconds;
+    registry.setBehaviour(processID, behaviour);
+}
+
+void SimBrowser::setHangs(bool hangs) {
+    auto behaviour = registry.behaviour(processID);
+    behaviour.hangs = hangs;
+    registry.setBehaviour(processID, behaviour);
+}
+
+void SimBrowser::setQuitsMidCall(bool quits) {
+    auto behaviour = registry.behaviour(processID);
+    behaviour.quitsMidCall = quits;
+    registry.setBehaviour(processID, behaviour);
+}
+
+void SimBrowser::setRealDelay(double seconds) {
+    auto behaviour = registry.behaviour(processID);
+    behaviour.realDelay = seconds;
+    registry.setBehaviour(processID, behaviour);
+}
+
+void SimBrowser::setAutomation(int status, int answer) { registry.setAutomation(who.bundleIdentifier, status, answer); }
+
+std::vector<std::string> SimBrowser::journal() const {
+    std::lock_guard guard(mutex);
+    return lines;
+}
+
+void SimBrowser::tabStripChanged(std::uint32_t, const std::optional<SimDesktop::TabStrip>&) {}
+void SimBrowser::urlOpened(const std::string&) {}
+
+std::uint32_t SimBrowser::show(const Rect& frame, const std::string& title,
+                               const std::optional<SimDesktop::TabStrip>& tabs) {
+    SimDesktop::Window window;
+    window.pid = processID;
+    window.frame = frame;
+    window.title = title;
+    window.tabs = tabs;
+    return desk.addWindow(window);
+}
+
+void SimBrowser::show(std::uint32_t number, const std::string& title, const std::optional<SimDesktop::TabStrip>& tabs) {
+    auto current = desk.window(number);
+    if (!current) return;
+    if (current->title != title) desk.setWindowTitle(number, title);
+    if (current->tabs != tabs) desk.setTabStrip(number, tabs);
+}
+
+void SimBrowser::hide(std::uint32_t number) {
+    if (desk.window(number)) desk.closeWindow(number);
+}
+
+std::vector<std::uint32_t> SimBrowser::windowsFrontToBack() const {
+    std::vector<std::uint32_t> numbers;
+    for (const auto& window : desk.windows(processID)) numbers.push_back(window.number);
+    return numbers;
+}
+
+bool SimBrowser::isOnDesktop(std::uint32_t number) const {
+    auto window = desk.window(number);
+    return window && window->pid == processID;
+}
+
+void SimBrowser::note(std::string line) {
+    std::lock_guard guard(mutex);
+    lines.push_back(std::move(line));
+}
+
+}  // namespace norvale::sim

@@ -1,0 +1,84 @@
+#pragma once
+
+// The common ground of the simulated browsers: a running app on the desktop whose windows the browser
+// keeps in step with its own model (each window's title, tab strip and frame), its behaviours as a
+// scriptable process (slow, hung, quitting in the middle of a call, refusing automation), and a journal
+// of what it did, in sentences a person reads in a staged run ("Selected tab 2 of window 3 in Brave").
+//
+// A derived browser keeps its windows and tabs under `lock()` (the program reaches it from the
+// script runner's queues and the desktop from the main loop) and calls `show`/`hide` whenever a window's
+// face changes. The order of its windows is the desktop's: raising a window through accessibility
+// makes it the browser's front window too, as it does in a real browser.
+
+#include "Platform/Sim/SimDesktop.h"
+#include "Platform/Sim/SimScripting.h"
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace norvale::sim {
+
+class SimBrowser {
+public:
+    struct Identity {
+        std::string bundleIdentifier;  // "com.brave.Browser"
+        std::string name;              // "Brave Browser": the app's name
+        std::string titleName;         // "Brave": what its window titles end with; may be empty
+        std::string bundlePath;        // "/Applications/Brave Browser.app"; made from the name when empty
+    };
+
+    // Installs the bundle and starts the app.
+    SimBrowser(SimDesktop& desktop, SimScripting& scripting, Identity identity);
+    virtual ~SimBrowser();
+    SimBrowser(const SimBrowser&) = delete;
+    SimBrowser& operator=(const SimBrowser&) = delete;
+
+    const Identity& identity() const { return who; }
+    int pid() const { return processID; }
+    bool isRunning() const;
+    // The app quits: its windows go.
+    void quit();
+
+    void setDelay(double seconds);
+    void setHangs(bool hangs);
+    void setQuitsMidCall(bool quits);
+    void setRealDelay(double seconds);
+    void setAutomation(int status, int answer = ae::noError);
+
+    std::vector<std::string> journal() const;
+
+    // From the desktop, through the scripting registry: accessibility pressed or closed a tab of one of
+    // the browser's windows, or the system opened an address in the browser.
+    virtual void tabStripChanged(std::uint32_t window, const std::optional<SimDesktop::TabStrip>& strip);
+    virtual void urlOpened(const std::string& url);
+
+protected:
+    SimDesktop& desktop() { return desk; }
+    SimScripting& scripting() { return registry; }
+    std::recursive_mutex& lock() const { return mutex; }
+
+    // A new window on the desktop in front of the browser's others; returns its number.
+    std::uint32_t show(const Rect& frame, const std::string& title, const std::optional<SimDesktop::TabStrip>& tabs);
+    // Updates a window's title and tab strip when they changed.
+    void show(std::uint32_t window, const std::string& title, const std::optional<SimDesktop::TabStrip>& tabs);
+    void hide(std::uint32_t window);
+    // The browser's windows on the desktop, front to back. Never called under `lock()`: the desktop
+    // calls into the browser while holding its own lock, so the browser must not wait for it the other way.
+    std::vector<std::uint32_t> windowsFrontToBack() const;
+    std::vector<SimDesktop::Window> desktopWindows() const { return desk.windows(processID); }
+    bool isOnDesktop(std::uint32_t window) const;
+    void note(std::string line);
+
+private:
+    SimDesktop& desk;
+    SimScripting& registry;
+    Identity who;
+    int processID = 0;
+    mutable std::recursive_mutex mutex;
+    std::vector<std::string> lines;
+};
+
+}  // namespace norvale::sim

@@ -1,0 +1,642 @@
+#include "Platform/Sim/SimChromium.h"
+
+#include "Platform/Sim/BrowserScene.h"
+#include "Platform/Sim/ScriptText.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <regex>
+
+namespace norvale::sim {
+
+namespace {
+
+const FourCharCode classWindow = fourCharCode("cwin");
+const FourCharCode classTab = fourCharCode("CrTb");
+const FourCharCode propID = fourCharCode("ID  ");
+const FourCharCode propBounds = fourCharCode("pbnd");
+const FourCharCode propName = fourCharCode("pnam");
+const FourCharCode propActiveIndex = fourCharCode("acTI");
+const FourCharCode propActiveTab = fourCharCode("acTa");
+const FourCharCode propMode = fourCharCode("mode");
+const FourCharCode propIndex = fourCharCode("pidx");
+const FourCharCode propURL = fourCharCode("URL ");
+const FourCharCode propLoading = fourCharCode("CrLd");
+const FourCharCode formIndex = fourCharCode("indx");
+const FourCharCode formID = fourCharCode("ID  ");
+const FourCharCode formProperty = fourCharCode("prop");
+const FourCharCode ordinalAll = fourCharCode("all ");
+
+constexpr int illegalIndex = -1719;
+constexpr int writeDenied = -10003;
+
+// What an object specifier names in the browser, once resolved.
+struct Ref {
+    enum class Kind { app, window, tab, property, list } kind = Kind::app;
+    int window = 0;
+    int tab = 0;  // for tabs, and properties of tabs
+    FourCharCode property = 0;
+    std::vector<Ref> items;
+};
+
+using Resolved = std::expected<Ref, int>;
+
+// Desktop calls made after the model's lock is let go, so the browser never waits for the desktop while
+// holding its own lock (the desktop calls back into the browser while holding its own).
+using Effects = std::vector<std::function<void()>>;
+
+AEDesc errorReply(int number, std::optional<std::string> message = std::nullopt) {
+    AEDesc reply = AEDesc::record();
+    reply.put(ae::errorNumber, AEDesc::int32(number));
+    if (message) reply.put(ae::errorString, AEDesc::text(*message));
+    return reply;
+}
+
+AEDesc specifierOf(FourCharCode wanted, int id, AEDesc container) {
+    AEDesc record = AEDesc::record();
+    record.put(fourCharCode("want"), AEDesc::type(wanted));
+    record.put(fourCharCode("form"), AEDesc::enumerated(formID));
+    record.put(fourCharCode("seld"), AEDesc::int32(id));
+    record.put(fourCharCode("from"), std::move(container));
+    return record.coerced(descriptor_type::objectSpecifier).value_or(record);
+}
+
+std::int16_t edge(double value) {
+    return static_cast<std::int16_t>(std::clamp(value, -32768.0, 32767.0));
+}
+
+std::optional<Rect> boundsFrom(const AEDesc& desc) {
+    if (desc.descriptorType() == descriptor_type::rectangle && desc.data().size() == 8) {
+        std::int16_t e[4];
+        std::memcpy(e, desc.data().data(), 8);
+        return Rect{{double(e[1]), double(e[0])}, {double(e[3] - e[1]), double(e[2] - e[0])}};
+    }
+    if (desc.isList() && desc.count() == 4) {
+        double e[4];
+        for (int i = 0; i < 4; ++i) {
+            auto value = desc.item(i + 1)->doubleValue();
+            if (!value) return std::nullopt;
+            e[i] = *value;
+        }
+        return Rect{{e[0], e[1]}, {e[2] - e[0], e[3] - e[1]}};
+    }
+    return std::nullopt;
+}
+
+bool idMatches(const AEDesc& key, int id) {
+    if (auto number = key.int64Value()) return *number == id;
+    if (auto text = key.stringValue()) return *text == std::to_string(id);
+    return false;
+}
+
+}  // namespace
+
+SimChromium::SimChromium(SimDesktop& desktop, SimScripting& scripting, Identity identity, ProfilePlacement placement)
+    : SimBrowser(desktop, scripting, std::move(identity)), placement(placement) {
+    scripting.setEventHandler(pid(), [this](const AppleEvent& event) { return answer(event); });
+    scripting.setScriptHandler(this->identity().bundleIdentifier, [this](const ScriptText& text) { return runScript(text); });
+}
+
+SimChromium::~SimChromium() = default;
+
+std::string SimChromium::titleOf(const Window& window) const {
+    std::string page = window.givenName;
+    if (page.empty() && window.activeTab >= 1 && window.activeTab <= static_cast<int>(window.tabs.size())) {
+        page = window.tabs[static_cast<std::size_t>(window.activeTab - 1)].title;
+    }
+    const std::string& titleName = identity().titleName;
+    if (titleName.empty()) return page;
+    if (window.profile.empty()) return fmt::format("{} - {}", page, titleName);
+    if (placement == ProfilePlacement::beforeTitleName) return fmt::format("{} - {} - {}", page, window.profile, titleName);
+    return fmt::format("{} - {} - {}", page, titleName, window.profile);
+}
+
+std::string SimChromium::describe(const Window& window) const {
+    return fmt::format("window {} of {}", window.id, identity().name);
+}
+
+SimChromium::Window* SimChromium::find(int windowID) {
+    for (auto& window : model) {
+        if (window.id == windowID) return &window;
+    }
+    return nullptr;
+}
+
+void SimChromium::dropClosedWindows(const std::vector<SimDesktop::Window>& onDesktop) {
+    std::erase_if(model, [&](const Window& window) {
+        return window.number != 0 && std::none_of(onDesktop.begin(), onDesktop.end(), [&](const SimDesktop::Window& shown) {
+                   return shown.number == window.number;
+               });
+    });
+}
+
+void SimChromium::present(int windowID) {
+    std::string title;
+    std::optional<SimDesktop::TabStrip> strip;
+    std::uint32_t number = 0;
+    {
+        std::lock_guard guard(lock());
+        Window* window = find(windowID);
+        if (!window) return;
+        number = window->number;
+        title = titleOf(*window);
+        SimDesktop::TabStrip tabs;
+        for (const auto& tab : window->tabs) tabs.titles.push_back(tab.title);
+        tabs.selected = std::max(0, window->activeTab - 1);
+        strip = tabs;
+    }
+    show(number, title, strip);
+}
+
+int SimChromium::addWindow(Window window) {
+    Rect frame = window.bounds;
+    int id = 0;
+    {
+        std::lock_guard guard(lock());
+        if (window.id == 0) window.id = nextWindowID++;
+        nextWindowID = std::max(nextWindowID, window.id + 1);
+        for (auto& tab : window.tabs) {
+            if (tab.id == 0) tab.id = nextTabID++;
+            nextTabID = std::max(nextTabID, tab.id + 1);
+        }
+        window.activeTab = std::clamp(window.activeTab, 1, std::max(1, static_cast<int>(window.tabs.size())));
+        window.number = 0;
+        id = window.id;
+        model.push_back(window);
+    }
+    std::uint32_t number = show(frame, "", std::nullopt);
+    {
+        std::lock_guard guard(lock());
+        if (Window* added = find(id)) added->number = number;
+    }
+    present(id);
+    note(fmt::format("Opened window {} in {}", id, identity().name));
+    return id;
+}
+
+std::optional<int> SimChromium::addTab(int windowID, Tab tab) {
+    {
+        std::lock_guard guard(lock());
+        Window* window = find(windowID);
+        if (!window) return std::nullopt;
+        if (tab.id == 0) tab.id = nextTabID++;
+        nextTabID = std::max(nextTabID, tab.id + 1);
+        window->tabs.push_back(tab);
+    }
+    present(windowID);
+    return tab.id;
+}
+
+bool SimChromium::selectTab(int windowID, int index) {
+    {
+        std::lock_guard guard(lock());
+        Window* window = find(windowID);
+        if (!window || index < 1 || index > static_cast<int>(window->tabs.size())) return false;
+        window->activeTab = index;
+    }
+    present(windowID);
+    note(fmt::format("Selected tab {} of window {} in {}", index, windowID, identity().name));
+    return true;
+}
+
+bool SimChromium::closeTab(int tabID) {
+    int windowID = 0;
+    bool windowEmptied = false;
+    {
+        std::lock_guard guard(lock());
+        for (auto& window : model) {
+            auto found = std::find_if(window.tabs.begin(), window.tabs.end(), [&](const Tab& tab) { return tab.id == tabID; });
+            if (found == window.tabs.end()) continue;
+            int position = static_cast<int>(found - window.tabs.begin()) + 1;
+            window.tabs.erase(found);
+            // The tab to the right takes the place of a closed active tab, as in the browser.
+            if (position < window.activeTab || window.activeTab > static_cast<int>(window.tabs.size())) {
+                window.activeTab = std::max(1, window.activeTab - 1);
+            }
+            windowID = window.id;
+            windowEmptied = window.tabs.empty();
+            break;
+        }
+    }
+    if (windowID == 0) return false;
+    note(fmt::format("Closed tab {} of window {} in {}", tabID, windowID, identity().name));
+    // A window whose last tab closes closes too.
+    if (windowEmptied) return closeWindow(windowID);
+    present(windowID);
+    return true;
+}
+
+bool SimChromium::closeWindow(int windowID) {
+    std::uint32_t number = 0;
+    {
+        std::lock_guard guard(lock());
+        Window* window = find(windowID);
+        if (!window) return false;
+        number = window->number;
+        std::erase_if(model, [&](const Window& w) { return w.id == windowID; });
+    }
+    hide(number);
+    note(fmt::format("Closed window {} of {}", windowID, identity().name));
+    return true;
+}
+
+std::vector<SimChromium::Window> SimChromium::windows() const {
+    const auto onDesktop = desktopWindows();
+    std::lock_guard guard(lock());
+    std::vector<Window> result;
+    for (const auto& shown : onDesktop) {
+        for (const auto& window : model) {
+            if (window.number != shown.number) continue;
+            Window copy = window;
+            copy.bounds = shown.frame;
+            result.push_back(std::move(copy));
+        }
+    }
+    return result;
+}
+
+std::optional<SimChromium::Window> SimChromium::window(int windowID) const {
+    for (auto& window : windows()) {
+        if (window.id == windowID) return window;
+    }
+    return std::nullopt;
+}
+
+void SimChromium::tabStripChanged(std::uint32_t number, const std::optional<SimDesktop::TabStrip>& strip) {
+    if (!strip) return;
+    int windowID = 0;
+    {
+        std::lock_guard guard(lock());
+        for (auto& window : model) {
+            if (window.number != number) continue;
+            windowID = window.id;
+            // A tab closed through its close button: the first title that no longer lines up is gone.
+            while (strip->titles.size() < window.tabs.size()) {
+                std::size_t gone = 0;
+                while (gone < strip->titles.size() && strip->titles[gone] == window.tabs[gone].title) ++gone;
+                window.tabs.erase(window.tabs.begin() + static_cast<std::ptrdiff_t>(gone));
+            }
+            window.activeTab = std::clamp(strip->selected + 1, 1, std::max(1, static_cast<int>(window.tabs.size())));
+        }
+    }
+    // The title follows the selected tab.
+    if (windowID != 0) present(windowID);
+}
+
+void SimChromium::urlOpened(const std::string& url) {
+    auto front = windows();
+    if (front.empty()) {
+        addWindow(Window{0, 0, Rect{{100, 100}, {1200, 800}}, "", "", false, {Tab{0, url, url, true}}, 1});
+        return;
+    }
+    if (auto tab = addTab(front.front().id, Tab{0, url, url, true})) {
+        selectTab(front.front().id, static_cast<int>(front.front().tabs.size()) + 1);
+    }
+}
+
+AEDesc SimChromium::answer(const AppleEvent& event) {
+    if (event.eventClass != fourCharCode("core")) return errorReply(ae::eventNotHandled);
+    const bool get = event.eventID == fourCharCode("getd");
+    const bool set = event.eventID == fourCharCode("setd");
+    const bool close = event.eventID == fourCharCode("clos");
+    if (!get && !set && !close) return errorReply(ae::eventNotHandled);
+
+    // Read before the lock is taken: the desktop's order and frames are the browser's.
+    const auto onDesktop = desktopWindows();
+    Effects effects;
+    AEDesc reply = AEDesc::record();
+    {
+        std::lock_guard guard(lock());
+        dropClosedWindows(onDesktop);
+
+        auto windowsInOrder = [&] {
+            std::vector<Window*> list;
+            for (const auto& shown : onDesktop) {
+                for (auto& window : model) {
+                    if (window.number == shown.number) list.push_back(&window);
+                }
+            }
+            return list;
+        };
+
+        std::function<std::vector<Ref>(const Ref&, FourCharCode, int&)> elements = [&](const Ref& container,
+                                                                                        FourCharCode wanted, int& error) {
+            std::vector<Ref> list;
+            if (container.kind == Ref::Kind::app && wanted == classWindow) {
+                for (Window* window : windowsInOrder()) list.push_back(Ref{Ref::Kind::window, window->id, 0, 0, {}});
+            } else if (container.kind == Ref::Kind::window && wanted == classTab) {
+                if (Window* window = find(container.window)) {
+                    for (const auto& tab : window->tabs) list.push_back(Ref{Ref::Kind::tab, window->id, tab.id, 0, {}});
+                }
+            } else {
+                error = ae::noSuchObject;
+            }
+            return list;
+        };
+
+        std::function<Resolved(const Ref&, FourCharCode, FourCharCode, const AEDesc&)> step =
+            [&](const Ref& container, FourCharCode wanted, FourCharCode form, const AEDesc& key) -> Resolved {
+            if (container.kind == Ref::Kind::list) {
+                Ref list{Ref::Kind::list, 0, 0, 0, {}};
+                for (const auto& item : container.items) {
+                    auto resolved = step(item, wanted, form, key);
+                    if (!resolved) return resolved;
+                    list.items.push_back(std::move(*resolved));
+                }
+                return list;
+            }
+            if (form == formProperty) {
+                auto code = key.typeCodeValue();
+                if (!code || (container.kind != Ref::Kind::window && container.kind != Ref::Kind::tab)) {
+                    return std::unexpected(ae::noSuchObject);
+                }
+                if (container.kind == Ref::Kind::window && *code == propActiveTab) {
+                    Window* window = find(container.window);
+                    if (!window || window->tabs.empty()) return std::unexpected(ae::noSuchObject);
+                    return Ref{Ref::Kind::tab, window->id,
+                               window->tabs[static_cast<std::size_t>(window->activeTab - 1)].id, 0, {}};
+                }
+                return Ref{Ref::Kind::property, container.window, container.tab, *code, {}};
+            }
+            int error = 0;
+            auto list = elements(container, wanted, error);
+            if (error) return std::unexpected(error);
+            if (form == formIndex) {
+                if (key.descriptorType() == descriptor_type::absoluteOrdinal) {
+                    if (key.typeCodeValue() != ordinalAll) return std::unexpected(ae::noSuchObject);
+                    return Ref{Ref::Kind::list, 0, 0, 0, std::move(list)};
+                }
+                auto position = key.int64Value();
+                auto count = static_cast<std::int64_t>(list.size());
+                if (!position || *position == 0 || *position > count || *position < -count) {
+                    return std::unexpected(ae::noSuchObject);
+                }
+                return list[static_cast<std::size_t>(*position > 0 ? *position - 1 : count + *position)];
+            }
+            if (form == formID) {
+                for (const auto& element : list) {
+                    if (idMatches(key, element.kind == Ref::Kind::tab ? element.tab : element.window)) return element;
+                }
+                return std::unexpected(ae::noSuchObject);
+            }
+            return std::unexpected(ae::noSuchObject);
+        };
+
+        std::function<Resolved(const AEDesc&)> resolve = [&](const AEDesc& desc) -> Resolved {
+            if (desc.descriptorType() == descriptor_type::null) return Ref{};
+            const AEDesc* want = desc.param(fourCharCode("want"));
+            const AEDesc* form = desc.param(fourCharCode("form"));
+            const AEDesc* seld = desc.param(fourCharCode("seld"));
+            const AEDesc* from = desc.param(fourCharCode("from"));
+            if (!want || !form || !seld) return std::unexpected(ae::noSuchObject);
+            auto container = from ? resolve(*from) : Resolved(Ref{});
+            if (!container) return container;
+            return step(*container, want->typeCodeValue().value_or(0), form->typeCodeValue().value_or(0), *seld);
+        };
+
+        std::function<std::expected<AEDesc, int>(const Ref&)> valueOf = [&](const Ref& ref) -> std::expected<AEDesc, int> {
+            switch (ref.kind) {
+            case Ref::Kind::app:
+                return AEDesc::null();
+            case Ref::Kind::list: {
+                AEDesc list = AEDesc::list();
+                for (const auto& item : ref.items) {
+                    auto value = valueOf(item);
+                    if (!value) return value;
+                    list.append(std::move(*value));
+                }
+                return list;
+            }
+            case Ref::Kind::window:
+                return specifierOf(classWindow, ref.window, AEDesc::null());
+            case Ref::Kind::tab:
+                return specifierOf(classTab, ref.tab, specifierOf(classWindow, ref.window, AEDesc::null()));
+            case Ref::Kind::property:
+                break;
+            }
+            Window* window = find(ref.window);
+            if (!window) return std::unexpected(ae::noSuchObject);
+            if (ref.tab != 0) {
+                auto tab = std::find_if(window->tabs.begin(), window->tabs.end(), [&](const Tab& t) { return t.id == ref.tab; });
+                if (tab == window->tabs.end()) return std::unexpected(ae::noSuchObject);
+                if (ref.property == propID) return AEDesc::int32(tab->id);
+                if (ref.property == propName) return AEDesc::text(tab->title);
+                if (ref.property == propURL) return AEDesc::text(tab->url);
+                if (ref.property == propLoading) return AEDesc::boolean(tab->loading);
+                return std::unexpected(ae::noSuchObject);
+            }
+            if (ref.property == propID) return AEDesc::int32(window->id);
+            if (ref.property == propName) return AEDesc::text(titleOf(*window));
+            if (ref.property == propActiveIndex) return AEDesc::int32(window->activeTab);
+            if (ref.property == propMode) return AEDesc::text(window->incognito ? "incognito" : "normal");
+            if (ref.property == propIndex) {
+                auto list = windowsInOrder();
+                auto at = std::find(list.begin(), list.end(), window);
+                return AEDesc::int32(static_cast<std::int32_t>(at - list.begin()) + 1);
+            }
+            if (ref.property == propBounds) {
+                Rect frame = window->bounds;
+                for (const auto& shown : onDesktop) {
+                    if (shown.number == window->number) frame = shown.frame;
+                }
+                return AEDesc::rectangle(edge(frame.minY()), edge(frame.minX()), edge(frame.maxY()), edge(frame.maxX()));
+            }
+            return std::unexpected(ae::noSuchObject);
+        };
+
+        auto setProperty = [&](const Ref& ref, const AEDesc& data) -> std::optional<AEDesc> {
+            Window* window = ref.kind == Ref::Kind::property ? find(ref.window) : nullptr;
+            if (!window) return errorReply(ae::noSuchObject);
+            if (ref.tab != 0) {
+                auto tab = std::find_if(window->tabs.begin(), window->tabs.end(), [&](const Tab& t) { return t.id == ref.tab; });
+                if (tab == window->tabs.end()) return errorReply(ae::noSuchObject);
+                auto url = data.stringValue();
+                if (ref.property != propURL || !url) return errorReply(writeDenied, "Can\u2019t set that property.");
+                tab->url = *url;
+                tab->title = *url;
+                tab->loading = true;
+                note(fmt::format("Opened {} in tab {} of {}", *url, tab->id, describe(*window)));
+                effects.push_back([this, id = window->id] { present(id); });
+                return std::nullopt;
+            }
+            if (ref.property == propActiveIndex) {
+                auto index = data.int32Value();
+                if (!index || *index < 1 || *index > static_cast<int>(window->tabs.size())) return errorReply(illegalIndex);
+                window->activeTab = *index;
+                note(fmt::format("Selected tab {} of {}", *index, describe(*window)));
+                effects.push_back([this, id = window->id] { present(id); });
+                return std::nullopt;
+            }
+            if (ref.property == propIndex) {
+                auto list = windowsInOrder();
+                auto index = data.int32Value();
+                if (!index || *index < 1 || *index > static_cast<int>(list.size())) return errorReply(illegalIndex);
+                std::vector<std::uint32_t> wanted;
+                for (Window* other : list) {
+                    if (other != window) wanted.push_back(other->number);
+                }
+                wanted.insert(wanted.begin() + (*index - 1), window->number);
+                note(*index == 1 ? fmt::format("Brought {} to the front", describe(*window))
+                                 : fmt::format("Moved {} to position {}", describe(*window), *index));
+                // Raising from the back leaves the browser's windows in the wanted order.
+                effects.push_back([this, wanted, index = *index] {
+                    if (index == 1) {
+                        desktop().raiseWindow(wanted.front());
+                        return;
+                    }
+                    for (auto number = wanted.rbegin(); number != wanted.rend(); ++number) desktop().raiseWindow(*number);
+                });
+                return std::nullopt;
+            }
+            if (ref.property == propBounds) {
+                auto bounds = boundsFrom(data);
+                if (!bounds) return errorReply(-1700);
+                window->bounds = *bounds;
+                effects.push_back([this, number = window->number, frame = *bounds] { desktop().setWindowFrame(number, frame); });
+                return std::nullopt;
+            }
+            return errorReply(writeDenied, "Can\u2019t set that property.");
+        };
+
+        const AEDesc* direct = event.parameters.param(ae::directObject);
+        auto target = direct ? resolve(*direct) : Resolved(Ref{});
+        if (!target) {
+            reply = errorReply(target.error());
+        } else if (get) {
+            auto value = valueOf(*target);
+            if (value) reply.put(ae::directObject, std::move(*value));
+            else reply = errorReply(value.error());
+        } else if (set) {
+            const AEDesc* data = event.parameters.param(ae::data);
+            if (!data) reply = errorReply(-1715);  // a required parameter is missing
+            else if (auto failed = setProperty(*target, *data)) reply = *failed;
+        } else {
+            std::vector<Ref> closing = target->kind == Ref::Kind::list ? target->items : std::vector<Ref>{*target};
+            for (const auto& ref : closing) {
+                if (ref.kind == Ref::Kind::tab) effects.push_back([this, id = ref.tab] { closeTab(id); });
+                else if (ref.kind == Ref::Kind::window) effects.push_back([this, id = ref.window] { closeWindow(id); });
+                else reply = errorReply(ae::eventNotHandled);
+            }
+        }
+    }
+    for (auto& effect : effects) effect();
+    return reply;
+}
+
+std::expected<AEDesc, ScriptError> SimChromium::runScript(const ScriptText& text) {
+    // The one script the program sends: it fills, selects, places and names a window it just opened.
+    static const std::regex setWindow(R"(set w to window id (\d+))");
+    static const std::regex makeTab(R"re(make new tab at end of tabs of w with properties \{URL:("(?:[^"\\]|\\.)*")\})re");
+    static const std::regex setActive(R"(set active tab index of w to (-?\d+))");
+    static const std::regex setBounds(R"(set bounds of w to \{(-?\d+), (-?\d+), (-?\d+), (-?\d+)\})");
+    static const std::regex setName(R"re(set given name of w to ("(?:[^"\\]|\\.)*"))re");
+    const std::string& name = identity().name;
+    auto cannotContinue = [&] { return std::unexpected(ScriptError{ae::eventNotHandled, fmt::format("{} got an error: Can\u2019t continue.", name)}); };
+
+    std::optional<int> windowID;
+    bool inTry = false;
+    std::smatch found;
+    for (const auto& line : text.body) {
+        if (std::regex_match(line, found, setWindow)) {
+            const std::string digits = found[1].str();
+            int id = 0;
+            auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+            if (error != std::errc() || end != digits.data() + digits.size() || !window(id)) {
+                return std::unexpected(
+                    ScriptError{ae::noSuchObject, fmt::format("{} got an error: Can\u2019t get window id {}.", name, digits)});
+            }
+            windowID = id;
+            continue;
+        }
+        if (line == "try") {
+            inTry = true;
+            continue;
+        }
+        if (line == "end try") {
+            inTry = false;
+            continue;
+        }
+        if (!windowID) return cannotContinue();
+        if (std::regex_match(line, found, makeTab)) {
+            auto url = ScriptText::unquote(found[1].str());
+            if (!url) return cannotContinue();
+            addTab(*windowID, Tab{0, *url, *url, true});
+        } else if (std::regex_match(line, found, setActive)) {
+            auto current = window(*windowID);
+            int index = std::atoi(found[1].str().c_str());
+            if (!current || index < 1 || index > static_cast<int>(current->tabs.size())) {
+                return std::unexpected(ScriptError{illegalIndex, fmt::format("{} got an error: Invalid index.", name)});
+            }
+            selectTab(*windowID, index);
+        } else if (std::regex_match(line, found, setBounds)) {
+            double e[4];
+            for (int i = 0; i < 4; ++i) e[i] = std::atof(found[i + 1].str().c_str());
+            Rect frame{{e[0], e[1]}, {e[2] - e[0], e[3] - e[1]}};
+            std::uint32_t number = 0;
+            {
+                std::lock_guard guard(lock());
+                if (Window* w = find(*windowID)) {
+                    w->bounds = frame;
+                    number = w->number;
+                }
+            }
+            desktop().setWindowFrame(number, frame);
+        } else if (std::regex_match(line, found, setName)) {
+            auto given = ScriptText::unquote(found[1].str());
+            if (!given) return cannotContinue();
+            {
+                std::lock_guard guard(lock());
+                if (Window* w = find(*windowID)) w->givenName = *given;
+            }
+            present(*windowID);
+            note(fmt::format("Named window {} of {} \u201c{}\u201d", *windowID, name, *given));
+        } else if (!inTry) {
+            return cannotContinue();
+        }
+    }
+    return AEDesc::null();
+}
+
+std::expected<std::unique_ptr<SimChromium>, std::string> SimChromium::fromScene(SimDesktop& desktop, SimScripting& scripting,
+                                                                               const nlohmann::json& scene) {
+    if (!scene.is_object()) return std::unexpected(std::string("a Chromium browser must be a JSON object"));
+    auto identity = BrowserScene::identity(scene, {"com.google.Chrome", "Google Chrome", "Google Chrome", ""});
+    auto placement = BrowserScene::text(scene, "profileInTitle") == "before" ? ProfilePlacement::beforeTitleName
+                                                                            : ProfilePlacement::afterTitleName;
+    auto browser = std::make_unique<SimChromium>(desktop, scripting, identity, placement);
+    auto windows = scene.find("windows");
+    if (windows != scene.end() && windows->is_array()) {
+        std::size_t index = 0;
+        for (const auto& entry : *windows) {
+            if (!entry.is_object()) return std::unexpected(std::string("a window must be a JSON object"));
+            Window window;
+            window.bounds = BrowserScene::frame(entry, index++);
+            window.profile = BrowserScene::text(entry, "profile");
+            window.givenName = BrowserScene::text(entry, "name");
+            if (auto incognito = entry.find("incognito"); incognito != entry.end() && incognito->is_boolean()) {
+                window.incognito = incognito->get<bool>();
+            }
+            if (auto active = entry.find("active"); active != entry.end() && active->is_number_integer()) {
+                window.activeTab = active->get<int>();
+            }
+            auto tabs = entry.find("tabs");
+            if (tabs != entry.end() && tabs->is_array()) {
+                for (const auto& tab : *tabs) {
+                    std::string url = BrowserScene::text(tab, "url");
+                    bool loading = tab.is_object() && tab.value("loading", false) == true;
+                    window.tabs.push_back(Tab{0, BrowserScene::text(tab, "title", BrowserScene::pageTitle(url)), url, loading});
+                }
+            }
+            browser->addWindow(std::move(window));
+        }
+    }
+    BrowserScene::applyBehaviour(*browser, scene);
+    return browser;
+}
+
+}  // namespace norvale::sim

@@ -1,0 +1,209 @@
+#include "Platform/Sim/SimScreenCapture.h"
+
+#include "Platform/Sim/SimDesktop.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace norvale::sim {
+
+namespace {
+
+// The capture framework's error numbers.
+constexpr int kUserDeclined = -3801;
+constexpr int kInternalError = -3809;
+constexpr int kInvalidParameter = -3810;
+constexpr int kNoCaptureSource = -3815;
+
+// The window's title bar, in points, drawn lighter so a picture has a top and a bottom.
+constexpr double kTitleBarHeight = 28;
+
+CaptureError declined() {
+    return CaptureError{kUserDeclined, "The user declined TCCs for application, window, display capture"};
+}
+
+std::uint32_t lighter(std::uint32_t argb) {
+    auto channel = [&](int shift) {
+        std::uint32_t value = (argb >> shift) & 0xff;
+        return ((value + 255) / 2) << shift;
+    };
+    return 0xff000000u | channel(16) | channel(8) | channel(0);
+}
+
+}  // namespace
+
+SimScreenCapture::SimScreenCapture(SimDesktop& desktop) : desktop(desktop) {}
+
+SimScreenCapture::~SimScreenCapture() {
+    std::unique_lock lock(mutex);
+    closing = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return running == 0; });
+}
+
+// A hue from the title's FNV-1a hash, at a saturation and lightness that keep the title bar readable.
+std::uint32_t SimScreenCapture::colourFor(std::string_view title) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char byte : title) hash = (hash ^ byte) * 16777619u;
+    double hue = (hash % 360) / 60.0;
+    double saturation = 0.55, value = 0.75;
+    double chroma = value * saturation;
+    double x = chroma * (1 - std::fabs(std::fmod(hue, 2.0) - 1));
+    double red = 0, green = 0, blue = 0;
+    switch (static_cast<int>(hue)) {
+    case 0: red = chroma, green = x; break;
+    case 1: red = x, green = chroma; break;
+    case 2: green = chroma, blue = x; break;
+    case 3: green = x, blue = chroma; break;
+    case 4: red = x, blue = chroma; break;
+    default: red = chroma, blue = x; break;
+    }
+    double m = value - chroma;
+    auto byte = [&](double channel) { return static_cast<std::uint32_t>(std::lround((channel + m) * 255)); };
+    return 0xff000000u | byte(red) << 16 | byte(green) << 8 | byte(blue);
+}
+
+bool SimScreenCapture::preflight() const {
+    std::lock_guard lock(mutex);
+    return allowed;
+}
+
+bool SimScreenCapture::request() {
+    std::lock_guard lock(mutex);
+    // The system asks once; later requests answer with the choice the user made then.
+    if (!asked) {
+        asked = true;
+        if (grantsOnRequest) allowed = true;
+    }
+    return allowed;
+}
+
+std::expected<std::vector<ShareableWindow>, CaptureError> SimScreenCapture::shareableWindows(bool excludeDesktopWindows,
+                                                                                            bool onScreenWindowsOnly) {
+    {
+        std::lock_guard lock(mutex);
+        if (!allowed) return std::unexpected(declined());
+        if (listingFailure) return std::unexpected(*listingFailure);
+    }
+    std::vector<ShareableWindow> listed;
+    for (const auto& window : desktop.windows()) {
+        bool visible = window.onScreen && !window.minimized;
+        if (onScreenWindowsOnly && !visible) continue;
+        if (excludeDesktopWindows && window.layer < 0) continue;
+        ShareableWindow shareable{window.number, window.layer, window.frame, std::nullopt, std::nullopt, visible};
+        if (!window.title.empty()) shareable.title = window.title;
+        if (auto app = desktop.runningApplication(window.pid))
+            shareable.owningApplication = ShareableApplication{app->pid, app->bundleIdentifier, app->localizedName};
+        listed.push_back(std::move(shareable));
+    }
+    return listed;
+}
+
+std::expected<Image, CaptureError> SimScreenCapture::captureWindow(std::uint32_t windowID,
+                                                                   const CaptureConfiguration& configuration) {
+    if (configuration.width <= 0 || configuration.height <= 0)
+        return std::unexpected(CaptureError{kInvalidParameter, "The capture size is not valid."});
+    {
+        std::unique_lock lock(mutex);
+        if (!allowed) return std::unexpected(declined());
+        if (running >= limit)
+            return std::unexpected(CaptureError{kInternalError, fmt::format("More than {} captures at once.", limit)});
+        ++running;
+        peak = std::max(peak, running);
+        changed.notify_all();
+        if (holding) {
+            std::uint64_t seen = releases;
+            changed.wait(lock, [&] { return releases != seen || closing; });
+        }
+    }
+    auto finish = [&] {
+        std::lock_guard lock(mutex);
+        --running;
+        changed.notify_all();
+    };
+    auto window = desktop.window(windowID);
+    bool fails = false;
+    {
+        std::lock_guard lock(mutex);
+        fails = failing.contains(windowID) || closing;
+    }
+    if (!window) {
+        finish();
+        return std::unexpected(CaptureError{kNoCaptureSource, "The window is no longer available."});
+    }
+    if (fails) {
+        finish();
+        return std::unexpected(CaptureError{kInternalError, "The capture failed."});
+    }
+    Image picture{configuration.width, configuration.height, {}, window->title};
+    std::uint32_t fill = colourFor(window->title);
+    std::uint32_t bar = lighter(fill);
+    double scale = window->frame.size.height > 0 ? configuration.height / window->frame.size.height : 1;
+    int barRows = std::min(configuration.height, static_cast<int>(std::lround(kTitleBarHeight * scale)));
+    picture.argb.assign(static_cast<std::size_t>(configuration.width) * configuration.height, fill);
+    std::fill_n(picture.argb.begin(), static_cast<std::size_t>(configuration.width) * barRows, bar);
+    finish();
+    return picture;
+}
+
+void SimScreenCapture::setAllowed(bool allow) {
+    std::lock_guard lock(mutex);
+    allowed = allow;
+}
+
+void SimScreenCapture::setGrantsOnRequest(bool grants) {
+    std::lock_guard lock(mutex);
+    grantsOnRequest = grants;
+}
+
+bool SimScreenCapture::requestShown() const {
+    std::lock_guard lock(mutex);
+    return asked;
+}
+
+void SimScreenCapture::setListingFailure(std::optional<CaptureError> error) {
+    std::lock_guard lock(mutex);
+    listingFailure = std::move(error);
+}
+
+void SimScreenCapture::failCaptures(std::uint32_t windowID) {
+    std::lock_guard lock(mutex);
+    failing.insert(windowID);
+}
+
+void SimScreenCapture::holdCaptures() {
+    std::lock_guard lock(mutex);
+    holding = true;
+}
+
+void SimScreenCapture::releaseCaptures() {
+    std::lock_guard lock(mutex);
+    holding = false;
+    ++releases;
+    changed.notify_all();
+}
+
+void SimScreenCapture::setLimit(int captures) {
+    std::lock_guard lock(mutex);
+    limit = captures;
+}
+
+int SimScreenCapture::peakInFlight() const {
+    std::lock_guard lock(mutex);
+    return peak;
+}
+
+int SimScreenCapture::inFlight() const {
+    std::lock_guard lock(mutex);
+    return running;
+}
+
+bool SimScreenCapture::waitForInFlight(int count, double realLimit) const {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::duration<double>(realLimit), [&] { return running >= count; });
+}
+
+}  // namespace norvale::sim

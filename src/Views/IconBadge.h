@@ -1,0 +1,40 @@
+#pragma once
+
+// A system symbol on a small tile of its tint: a diagonal gradient lit from the top-leading corner, a
+// gloss over the upper half and a fine bright edge, so a row of them reads like app icons.
+
+#include "Views/Color.h"
+
+#include <QWidget>
+
+#include <array>
+#include <string>
+
+namespace norvale {
+
+class IconBadge : public QWidget {
+    Q_OBJECT
+public:
+    IconBadge(std::string symbol, Color tint, double size, QWidget* parent = nullptr);
+
+    static double cornerRadius(double size) { return 0.28 * size; }
+    static double borderWidth(double size);
+    static double symbolSize(double size) { return 0.5 * size; }
+    // The diagonal fill: the tint lightened, the tint, the tint darkened.
+    static std::array<Color, 3> gradient(const Color& tint);
+
+    const std::string& symbol() const { return symbolName; }
+    double side() const { return tileSide; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::string symbolName;
+    Color tint;
+    double tileSide;
+};
+
+}  // namespace norvale

@@ -1,0 +1,123 @@
+#include "Model/Tab/BrowserTab.h"
+
+#include <gtest/gtest.h>
+
+#include <unordered_set>
+
+namespace norvale {
+namespace {
+
+using Family = BrowserKind::Family;
+
+const BrowserKind kChrome{"com.google.Chrome", "Chrome", "Google/Chrome", Family::chromium, "Google Chrome"};
+const BrowserKind kSafari{"com.apple.Safari", "Safari", std::nullopt, Family::webkit, std::nullopt};
+const BrowserKind kFirefox{"org.mozilla.firefox", "Firefox", "Firefox", Family::firefox, "Mozilla Firefox"};
+
+BrowserTab tab(const BrowserKind& browser, std::int64_t windowID, std::string tabID, std::int64_t index,
+               std::string url) {
+    return BrowserTab{.browser = browser,
+                      .windowID = windowID,
+                      .tabID = std::move(tabID),
+                      .index = index,
+                      .title = "Title",
+                      .url = std::move(url),
+                      .isActiveInWindow = false,
+                      .windowOrder = 1,
+                      .isPrivate = false,
+                      .profile = std::nullopt,
+                      .googleAccount = std::nullopt,
+                      .windowName = std::nullopt};
+}
+
+TEST(BrowserTab, IdentityJoinsBrowserWindowTabAndPosition) {
+    EXPECT_EQ(tab(kChrome, 1815, "42", 3, "https://a.example/").id(), "com.google.Chrome|1815|42|3");
+    EXPECT_EQ(tab(kFirefox, -7, "1000-2", 1, "").id(), "org.mozilla.firefox|-7|1000-2|1");
+}
+
+struct RecentKeyCase {
+    const char* what;
+    BrowserTab before;
+    BrowserTab after;
+    bool sameKey;
+};
+
+class BrowserTabRecentKey : public testing::TestWithParam<RecentKeyCase> {};
+
+TEST_P(BrowserTabRecentKey, StaysStableAcrossReadsAsTheFamilyAllows) {
+    const auto& row = GetParam();
+    EXPECT_EQ(row.before.recentKey() == row.after.recentKey(), row.sameKey) << row.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrowserTabRecentKey,
+    testing::Values(
+        RecentKeyCase{"chromium tab navigates", tab(kChrome, 1, "42", 1, "https://a.example/"),
+                      tab(kChrome, 1, "42", 1, "https://b.example/"), true},
+        RecentKeyCase{"chromium tab moves to another window", tab(kChrome, 1, "42", 1, "https://a.example/"),
+                      tab(kChrome, 2, "42", 4, "https://a.example/"), true},
+        RecentKeyCase{"chromium tab id changes", tab(kChrome, 1, "42", 1, "https://a.example/"),
+                      tab(kChrome, 1, "43", 1, "https://a.example/"), false},
+        RecentKeyCase{"webkit tab id changes", tab(kSafari, 1, "7", 1, "https://a.example/"),
+                      tab(kSafari, 1, "8", 2, "https://a.example/"), true},
+        RecentKeyCase{"webkit tab navigates", tab(kSafari, 1, "7", 1, "https://a.example/"),
+                      tab(kSafari, 1, "7", 1, "https://b.example/"), false},
+        RecentKeyCase{"webkit tab in another window", tab(kSafari, 1, "7", 1, "https://a.example/"),
+                      tab(kSafari, 2, "7", 1, "https://a.example/"), false}));
+
+TEST(BrowserTab, RecentKeyText) {
+    EXPECT_EQ(tab(kChrome, 1, "42", 1, "https://a.example/").recentKey(), "com.google.Chrome|42");
+    EXPECT_EQ(tab(kSafari, 3, "7", 1, "https://a.example/").recentKey(), "com.apple.Safari|3|https://a.example/");
+}
+
+struct AddressCase {
+    const char* input;
+    const char* expected;
+};
+
+class BrowserTabHost : public testing::TestWithParam<AddressCase> {};
+
+TEST_P(BrowserTabHost, DropsOnlyALeadingLowerCaseWww) {
+    EXPECT_EQ(tab(kSafari, 1, "1", 1, GetParam().input).host(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrowserTabHost,
+                         testing::Values(AddressCase{"https://www.example.com/path?q=1", "example.com"},
+                                         AddressCase{"https://WWW.example.com/", "WWW.example.com"},
+                                         AddressCase{"https://www.www.example.com/", "www.example.com"},
+                                         AddressCase{"https://wwwexample.com/", "wwwexample.com"},
+                                         AddressCase{"https://docs.example.com:8443/a", "docs.example.com"},
+                                         AddressCase{"https://ex%41mple.com/", "ex%41mple.com"},
+                                         AddressCase{"about:blank", "about:blank"},
+                                         AddressCase{"not a url", "not a url"},
+                                         AddressCase{"", ""}));
+
+class BrowserTabNormalize : public testing::TestWithParam<AddressCase> {};
+
+TEST_P(BrowserTabNormalize, DropsQueryFragmentAndOneTrailingSlash) {
+    EXPECT_EQ(BrowserTab::normalize(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrowserTabNormalize,
+                         testing::Values(AddressCase{"https://example.com/a?q=1#top", "https://example.com/a"},
+                                         AddressCase{"https://example.com/a/", "https://example.com/a"},
+                                         AddressCase{"https://example.com/a//", "https://example.com/a/"},
+                                         AddressCase{"https://example.com/?q=1", "https://example.com"},
+                                         AddressCase{"https://example.com", "https://example.com"},
+                                         AddressCase{"has space/", "has space/"},
+                                         AddressCase{"?q=1", "?q=1"}));
+
+TEST(BrowserTab, ReadsDifferingOnlyInGoogleAccountOrWindowNameAreDifferent) {
+    auto plain = tab(kChrome, 1, "42", 1, "https://mail.google.com/mail/u/0/");
+    auto withAccount = plain;
+    withAccount.googleAccount = GoogleAccount{"ann@example.com", 0};
+    auto withName = plain;
+    withName.windowName = "Work";
+
+    EXPECT_NE(plain, withAccount);
+    EXPECT_NE(plain, withName);
+    std::unordered_set<BrowserTab> tabs{plain, withAccount, withName, plain};
+    EXPECT_EQ(tabs.size(), 3u);
+}
+
+}  // namespace
+}  // namespace norvale

@@ -1,0 +1,126 @@
+#include "DesktopFixture.h"
+
+#include "Platform/Accessibility.h"
+#include "Platform/Screens.h"
+#include "Platform/Workspace.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace norvale::sim {
+namespace {
+
+class SimSceneTest : public DesktopFixture {};
+
+TEST_F(SimSceneTest, SceneFromJsonSetsUpScreensAppsWindowsPermissionsAndFiles) {
+    load(R"({
+      "screens": [{"frame": [0, 0, 1440, 900], "visibleFrame": [0, 0, 1440, 875], "scale": 2},
+                  {"frame": [1440, 0, 1920, 1080]}],
+      "pointer": [10, 20], "reduceMotion": true, "appearance": "dark",
+      "permissions": {"accessibility": false},
+      "apps": [
+        {"name": "Mail", "bundleIdentifier": "com.apple.mail", "pid": 610,
+         "windows": [{"number": 70, "title": "Inbox", "frame": [0, 25, 900, 700]}]},
+        {"name": "Maps", "bundleIdentifier": "com.apple.Maps", "hidden": true,
+         "windows": [{"number": 71, "title": "Lisbon"}]},
+        {"name": "Pages", "bundleIdentifier": "com.apple.iWork.Pages", "path": "/Applications/Pages.app", "running": false}
+      ],
+      "frontmost": "com.apple.Maps",
+      "files": [{"path": "Library/Application Support/Norvale/pins.json", "text": "[]"},
+                {"path": "Library/Preferences/blob.bin", "base64": "AAEC/w=="}],
+      "browsers": [{"family": "whatever the browser simulations read"}]
+    })");
+
+    auto screens = platform::screens().screens();
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[0].visibleFrame, (Rect{{0, 0}, {1440, 875}}));
+    EXPECT_EQ(screens[1].visibleFrame, screens[1].frame);
+    EXPECT_EQ(platform::screens().pointerLocation(), (Point{10, 20}));
+    EXPECT_TRUE(platform::screens().reduceMotion());
+    EXPECT_FALSE(platform::accessibility().isProcessTrusted());
+
+    auto front = platform::workspace().frontmostApplication();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->localizedName, "Maps");
+    EXPECT_FALSE(front->hidden) << "bringing an app forward shows it";
+    EXPECT_EQ(desktop().windows().front().number, 71u);
+    EXPECT_EQ(platform::workspace().runningApplication(610)->bundleIdentifier, "com.apple.mail");
+    EXPECT_TRUE(platform::workspace().runningApplications("com.apple.iWork.Pages").empty());
+    EXPECT_TRUE(platform::workspace().bundle("/Applications/Pages.app").has_value());
+
+    std::ifstream pins(home / "Library/Application Support/Norvale/pins.json");
+    std::stringstream text;
+    text << pins.rdbuf();
+    EXPECT_EQ(text.str(), "[]");
+    std::ifstream blob(home / "Library/Preferences/blob.bin", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(blob)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, std::string("\x00\x01\x02\xff", 4));
+    EXPECT_TRUE(desktop().journal().empty()) << "setting up is not something the program caused";
+    EXPECT_TRUE(mac.scene().contains("browsers"));
+}
+
+TEST_F(SimSceneTest, BadScenesAreRefusedWithWhereTheyWentWrong) {
+    struct Case {
+        const char* scene;
+        const char* message;
+    };
+    std::vector<Case> cases{
+        {"{", "scene: not valid JSON"},
+        {"[]", "scene: expected an object"},
+        {R"({"screens": [{"frame": [0, 0, 10]}]})", "screens[0].frame: expected [x, y, width, height]"},
+        {R"({"apps": [{"name": 3}]})", "apps[0].name: expected text"},
+        {R"({"apps": [{"name": "A", "policy": "sometimes"}]})", "apps[0].policy: expected regular, accessory or prohibited"},
+        {R"({"apps": [{"name": "A", "windows": [{"tabs": {"titles": ["x"], "selected": 4}}]}]})",
+         "apps[0].windows[0].tabs.selected: no such tab"},
+        {R"({"frontmost": "com.example.None"})", "scene.frontmost: names no running app"},
+        {R"({"files": [{"path": "../outside.txt", "text": "x"}]})", "files[0].path: must be a relative path inside the home folder"},
+        {R"({"files": [{"path": "/etc/passwd", "text": "x"}]})", "files[0].path: must be a relative path inside the home folder"},
+        {R"({"files": [{"path": "a.bin", "base64": "@@@"}]})", "files[0].base64: not valid base64"},
+    };
+    for (const auto& c : cases) {
+        auto loaded = mac.loadSceneText(c.scene);
+        ASSERT_FALSE(loaded) << c.scene;
+        EXPECT_EQ(loaded.error().message, c.message) << c.scene;
+    }
+    EXPECT_FALSE(std::filesystem::exists(home.parent_path() / "outside.txt"));
+}
+
+TEST_F(SimSceneTest, BuiltInDefaultSceneLoadsAndMatchesTheSceneFile) {
+    ASSERT_TRUE(mac.loadDefaultScene());
+    EXPECT_EQ(platform::workspace().frontmostApplication()->bundleIdentifier, "com.apple.TextEdit");
+    EXPECT_GE(desktop().windows().size(), 5u);
+
+    auto file = SimScene::read(std::filesystem::path(NORVALE_FIXTURES) / ".." / ".." / "scenes" / "default.json");
+    ASSERT_TRUE(file) << file.error().message;
+    EXPECT_EQ(*file, *SimScene::parse(SimScene::defaultSceneText()));
+}
+
+TEST_F(SimSceneTest, SceneFileThatIsMissingIsAFailureNotACrash) {
+    auto mac = SimMac::fromSceneFile(home / "no-such-scene.json", home / "other-home");
+    ASSERT_FALSE(mac);
+    EXPECT_NE(mac.error().message.find("cannot be read"), std::string::npos);
+}
+
+TEST(SimSceneBase64, DecodesPaddedTextAndRefusesTheRest) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> bytes;
+    };
+    std::vector<Case> cases{
+        {"", std::string()},          {"TWFu", std::string("Man")},  {"TWE=", std::string("Ma")},
+        {"TQ==", std::string("M")},   {"TW Fu\n", std::string("Man")}, {"TQ=a", std::nullopt},
+        {"T", std::nullopt},          {"TQ===", std::nullopt},       {"T!==", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto decoded = SimScene::decodeBase64(c.text);
+        if (!c.bytes) {
+            EXPECT_FALSE(decoded) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(decoded) << c.text;
+        EXPECT_EQ(std::string(decoded->begin(), decoded->end()), *c.bytes) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace norvale::sim

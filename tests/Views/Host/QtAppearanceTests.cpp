@@ -1,0 +1,46 @@
+#include "Platform/Application.h"
+#include "Platform/Qt/QtAppearance.h"
+#include "Runtime/TestLoop.h"
+#include "../Support/SimulatedMac.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace norvale {
+namespace {
+
+class QtAppearanceTest : public ::testing::Test {
+protected:
+    TestLoop loop;
+    testing::SimulatedMac mac;
+
+    void SetUp() override { QtAppearance::shared().follow(&platform::application()); }
+    void TearDown() override { QtAppearance::shared().follow(nullptr); }
+};
+
+TEST_F(QtAppearanceTest, WindowsFollowTheApplicationsForcedOrSystemAppearance) {
+    QWidget window;
+    QWidget view(&window);
+    mac.desktop().setSystemAppearance(Appearance::darkAqua);
+    EXPECT_TRUE(QtAppearance::shared().isDark(&view));
+    platform::application().setAppearance(Appearance::aqua);  // the user chose light
+    EXPECT_FALSE(QtAppearance::shared().isDark(&view));
+    platform::application().setAppearance(std::nullopt);  // back to the system's
+    EXPECT_TRUE(QtAppearance::shared().isDark(&view));
+}
+
+TEST_F(QtAppearanceTest, AViewsOwnAppearanceWinsAndIsInheritedUntilCleared) {
+    mac.desktop().setSystemAppearance(Appearance::aqua);
+    QWidget window;
+    QWidget middle(&window);
+    QWidget leaf(&middle);
+    QtAppearance::setAppearance(&middle, Appearance::darkAqua);
+    EXPECT_FALSE(QtAppearance::shared().isDark(&window));
+    EXPECT_TRUE(QtAppearance::shared().isDark(&leaf));
+    QtAppearance::setAppearance(&middle, std::nullopt);
+    EXPECT_FALSE(QtAppearance::shared().isDark(&leaf));
+}
+
+}  // namespace
+}  // namespace norvale

@@ -1,0 +1,56 @@
+#include "Platform/Defaults.h"
+#include "Platform/Qt/QtWindow.h"
+#include "Runtime/TestLoop.h"
+#include "../Support/SimulatedMac.h"
+
+#include <gtest/gtest.h>
+
+namespace norvale {
+namespace {
+
+TEST(QtWindow, StoredFramesParseOnlyWhenTheyAreFourNumbersWithASize) {
+    struct Case {
+        std::string text;
+        std::optional<Rect> expected;
+    };
+    const Case cases[] = {
+        {"100 200 760 520", Rect{{100, 200}, {760, 520}}},
+        {" -40 10 300 200 ", Rect{{-40, 10}, {300, 200}}},
+        {"100 200 760", std::nullopt},
+        {"100 200 0 520", std::nullopt},
+        {"100 200 760 520 9", std::nullopt},
+        {"a b c d", std::nullopt},
+        {"", std::nullopt},
+        {"1e999 0 10 10", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(QtWindow::parseFrameText(c.text), c.expected) << c.text;
+    EXPECT_EQ(QtWindow::frameText({{100, 200}, {760, 520}}), "100 200 760 520");
+}
+
+TEST(QtWindow, TheFrameIsKeptUnderItsAutosaveName) {
+    TestLoop loop;
+    testing::SimulatedMac mac;
+    DefaultsDomain& defaults = platform::defaults().standard();
+    defaults.set(QtWindow::defaultsKey("Settings"), "120 140 800 560");
+
+    QtWindow window("Settings", {760, 520}, {700, 480});
+    window.setFrameAutosaveName("Settings");
+    EXPECT_EQ(window.frame(), (Rect{{120, 140}, {800, 560}}));
+    window.setFrame({{60, 80}, {720, 500}});
+    EXPECT_EQ(defaults.text(QtWindow::defaultsKey("Settings")), "60 80 720 500");
+}
+
+TEST(QtWindow, AnUnusableSavedFrameLeavesTheWindowAsBuilt) {
+    TestLoop loop;
+    testing::SimulatedMac mac;
+    platform::defaults().standard().set(QtWindow::defaultsKey("Welcome"), "not a frame");
+    QtWindow window("Welcome", {640, 480}, {640, 480});
+    const Rect built = window.frame();
+    window.setFrameAutosaveName("Welcome");
+    EXPECT_EQ(window.frame(), built);
+    EXPECT_EQ(window.windowTitle(), "Welcome");
+    EXPECT_EQ(window.minimumSize(), QSize(640, 480));
+}
+
+}  // namespace
+}  // namespace norvale
