@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -68,7 +69,9 @@ plist_t toNode(const PlistValue& value) {
     case PlistValue::Kind::boolean:
         return plist_new_bool(*value.boolean() ? 1 : 0);
     case PlistValue::Kind::date: {
-        double since = value.date()->sinceReferenceDate;
+        // The library keeps whole seconds in 32 bits: about 68 years either side of 2001.
+        double since = std::clamp(value.date()->sinceReferenceDate, double(INT32_MIN), double(INT32_MAX) - 1);
+        if (std::isnan(since)) since = 0;
         double seconds = std::floor(since);
         auto micro = static_cast<std::int32_t>(std::lround((since - seconds) * 1e6));
         if (micro == 1000000) {

@@ -25,7 +25,6 @@ public:
     static QImage roundedMask(double radius, double scale = 1);
     static Color material() { return Color({0.965, 0.965, 0.97, 0.84}, {0.11, 0.11, 0.12, 0.80}); }
 
-    double cornerRadius() const { return radius; }
     const std::optional<QImage>& maskImage() const { return mask; }
 
 protected:

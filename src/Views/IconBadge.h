@@ -23,9 +23,6 @@ public:
     // The diagonal fill: the tint lightened, the tint, the tint darkened.
     static std::array<Color, 3> gradient(const Color& tint);
 
-    const std::string& symbol() const { return symbolName; }
-    double side() const { return tileSide; }
-
     QSize sizeHint() const override;
 
 protected:

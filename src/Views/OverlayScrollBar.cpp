@@ -46,7 +46,7 @@ OverlayScrollBar::OverlayScrollBar(QAbstractScrollArea* owner) : QScrollBar(Qt::
     setValue(own->value());
     connect(own, &QScrollBar::rangeChanged, this, [this](int minimum, int maximum) {
         setRange(minimum, maximum);
-        if (area) setPageStep(area->verticalScrollBar()->pageStep());
+        setPageStep(area->verticalScrollBar()->pageStep());
         refreshVisibility();
     });
     connect(own, &QScrollBar::valueChanged, this, [this](int position) {
@@ -70,12 +70,13 @@ void OverlayScrollBar::setAutohides(bool autohides) {
 }
 
 bool OverlayScrollBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == area && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) place();
+    // Compared as plain objects: the filter also hears the area's last events while it is being destroyed.
+    if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        place();
     return QScrollBar::eventFilter(watched, event);
 }
 
 void OverlayScrollBar::place() {
-    if (!area) return;
     const QRect bounds = area->rect();
     const int x = int(std::lround(bounds.width() - edgeInsets.right - thickness));
     const int y = int(std::lround(edgeInsets.top));

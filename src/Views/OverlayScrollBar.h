@@ -9,7 +9,6 @@
 #include "Views/Color.h"
 #include "Views/EdgeInsets.h"
 
-#include <QPointer>
 #include <QScrollBar>
 
 class QAbstractScrollArea;
@@ -55,7 +54,8 @@ private:
     void showForAWhile();
     void refreshVisibility();
 
-    QPointer<QAbstractScrollArea> area;
+    // The bar is the area's child, so the area outlives it.
+    QAbstractScrollArea* area;
     EdgeInsets edgeInsets;
     bool hides = true;
     bool lingering = false;

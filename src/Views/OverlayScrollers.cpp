@@ -15,8 +15,7 @@ OverlayScrollers::OverlayScrollers(QWidget* parent) : QWidget(parent) {
                                                              [this](const Notification&) { apply(); });
 }
 
-void OverlayScrollers::update(std::size_t trigger) {
-    lastTrigger = trigger;
+void OverlayScrollers::refresh() {
     apply();
     MainLoop::current().postAfter(secondPassDelay, [self = QPointer<OverlayScrollers>(this)] {
         if (self) self->apply();

@@ -8,9 +8,6 @@
 
 #include <QWidget>
 
-#include <cstddef>
-#include <optional>
-
 namespace norvale {
 
 class OverlayScrollers : public QWidget {
@@ -20,9 +17,9 @@ public:
 
     explicit OverlayScrollers(QWidget* parent = nullptr);
 
-    // The host calls this on every render; a change of `trigger` (the page shown) is one too.
-    void update(std::size_t trigger);
-    std::optional<std::size_t> trigger() const { return lastTrigger; }
+    // The host calls this when what it shows changes (the page) and on each of its renders: the window is
+    // styled at once and again after the delay.
+    void refresh();
 
     // Styles the window this view is in; outside a window nothing happens.
     void apply();
@@ -30,7 +27,6 @@ public:
     static void style(QWidget* view);
 
 private:
-    std::optional<std::size_t> lastTrigger;
     NotificationCenter::Subscription styleSubscription;
 };
 

@@ -12,7 +12,6 @@ namespace norvale {
 SnapshotSheet::SnapshotSheet(QWidget* parent) : QWidget(parent), rows(new QVBoxLayout(this)) {
     rows->setContentsMargins(16, 16, 16, 16);
     rows->setSpacing(12);
-    rows->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void SnapshotSheet::addRow(const QString& caption, std::initializer_list<QWidget*> views) {

@@ -28,7 +28,6 @@ public:
     static Font symbolFont() { return Font::system(11, FontWeight::semibold); }
     static Font textFont() { return Font::system(12, FontWeight::medium); }
 
-    State state() const { return chipState; }
     QRectF symbolRect() const;
     QRectF textRect() const;
 

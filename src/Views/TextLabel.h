@@ -17,7 +17,6 @@ public:
               Color colour = defaultColour());
 
     static Color defaultColour();
-    const Color& colour() const { return textColour; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -151,7 +151,7 @@ Sheet overlayScrollersSheet(const std::string&) {
     QWidget* second = scrollingList(false);
     auto* overlay = new OverlayScrollers;
     sheet->addRow("overlay", {first, second, overlay});
-    overlay->update(0);
+    overlay->refresh();
     for (QWidget* list : {first, second}) {
         OverlayScrollBar::of(qobject_cast<QScrollArea*>(list))->setAutohides(false);
         scrollDown(list);

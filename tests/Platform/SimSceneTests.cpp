@@ -90,7 +90,7 @@ TEST_F(SimSceneTest, BuiltInDefaultSceneLoadsAndMatchesTheSceneFile) {
     EXPECT_EQ(platform::workspace().frontmostApplication()->bundleIdentifier, "com.apple.TextEdit");
     EXPECT_GE(desktop().windows().size(), 5u);
 
-    auto file = SimScene::read(std::filesystem::path(NORVALE_FIXTURES) / ".." / ".." / "scenes" / "default.json");
+    auto file = SimScene::read(std::filesystem::path(NORVALE_SOURCE_DIR) / "scenes" / "default.json");
     ASSERT_TRUE(file) << file.error().message;
     EXPECT_EQ(*file, *SimScene::parse(SimScene::defaultSceneText()));
 }

@@ -116,7 +116,7 @@ TEST_F(OverlayScrollersTest, EveryScrollAreaOfTheWindowGetsOverlayScrollBars) {
     column->addWidget(nested);
     auto* overlay = new OverlayScrollers;
     column->addWidget(overlay);
-    overlay->update(1);
+    overlay->refresh();
     EXPECT_EQ(OverlayScrollBar::style(first), ScrollerStyle::overlay);
     EXPECT_EQ(OverlayScrollBar::style(inner), ScrollerStyle::overlay);
 }
@@ -124,7 +124,7 @@ TEST_F(OverlayScrollersTest, EveryScrollAreaOfTheWindowGetsOverlayScrollBars) {
 TEST_F(OverlayScrollersTest, AScrollAreaBuiltAMomentLaterIsCaughtByTheSecondPass) {
     auto* overlay = new OverlayScrollers;
     column->addWidget(overlay);
-    overlay->update(2);
+    overlay->refresh();
     QScrollArea* late = addScrollArea();
     loop.advance(0.29);
     EXPECT_EQ(OverlayScrollBar::style(late), ScrollerStyle::legacy);
@@ -140,7 +140,7 @@ TEST_F(OverlayScrollersTest, LeavesAnOverlayScrollerAsItWas) {
     scroller->setInsets({3, 0, 3, 3});
     auto* overlay = new OverlayScrollers;
     column->addWidget(overlay);
-    overlay->update(3);
+    overlay->refresh();
     EXPECT_EQ(OverlayScrollBar::of(area), scroller);
     EXPECT_FALSE(scroller->autohides());
     EXPECT_EQ(scroller->insets(), (EdgeInsets{3, 0, 3, 3}));
@@ -150,10 +150,10 @@ TEST_F(OverlayScrollersTest, OutsideAWindowNothingHappensAndAGoneViewSkipsItsSec
     QScrollArea* area = addScrollArea();
     {
         OverlayScrollers alone;
-        alone.update(4);
+        alone.refresh();
         auto* overlay = new OverlayScrollers;
         column->addWidget(overlay);
-        overlay->update(5);
+        overlay->refresh();
         OverlayScrollBar::setStyle(area, ScrollerStyle::legacy);
         delete overlay;
     }
@@ -165,7 +165,7 @@ TEST_F(OverlayScrollersTest, AChangeOfThePreferredStyleRestylesTheWindow) {
     QScrollArea* area = addScrollArea();
     auto* overlay = new OverlayScrollers;
     column->addWidget(overlay);
-    overlay->update(6);
+    overlay->refresh();
     OverlayScrollBar::setStyle(area, ScrollerStyle::legacy);
     NotificationCenter::shared().post(OverlayScrollBar::preferredStyleDidChange);
     EXPECT_EQ(OverlayScrollBar::style(area), ScrollerStyle::overlay);

@@ -21,7 +21,6 @@ struct Font {
     }
     static double pointSize(TextStyle style);
 
-    Font withWeight(FontWeight newWeight) const { return {size, newWeight}; }
     // The Qt font: Inter, sized so that one point is one device-independent pixel.
     QFont qfont() const;
 

@@ -27,8 +27,6 @@ public:
     QtPanel(const Rect& contentRect, Options options, QWidget* parent = nullptr);
     ~QtPanel() override;
 
-    const Options& options() const { return panelOptions; }
-
     // The view inside, pinned to the four edges; the panel never sizes itself to it.
     void setContentView(QWidget* view);
     QWidget* contentView() const { return content; }

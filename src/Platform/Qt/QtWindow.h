@@ -30,7 +30,6 @@ public:
 
     // Takes the frame saved under `name`, when there is a usable one, and saves each later move and resize.
     void setFrameAutosaveName(std::string name);
-    const std::string& frameAutosaveName() const { return autosaveName; }
 
     // The stored form of a frame: "x y width height" in the program's coordinates, and back. A text that
     // is not four numbers with a positive size gives nothing.

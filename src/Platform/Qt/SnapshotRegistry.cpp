@@ -19,8 +19,7 @@ constexpr double scale = 2;
 
 QImage draw(QWidget& view, Appearance appearance) {
     QtAppearance::setAppearance(&view, appearance);
-    view.setAttribute(Qt::WA_DontShowOnScreen);
-    view.show();
+    // Never shown: laying the view out is enough to draw it.
     view.adjustSize();
     QImage image(QSize(int(view.width() * scale), int(view.height() * scale)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);

@@ -124,13 +124,13 @@ std::expected<Image, CaptureError> SimScreenCapture::captureWindow(std::uint32_t
         --running;
         changed.notify_all();
     };
-    auto window = desktop.window(windowID);
     bool fails = false;
     {
         std::lock_guard lock(mutex);
         fails = failing.contains(windowID) || closing;
     }
-    if (!window) {
+    auto window = fails ? std::nullopt : desktop.window(windowID);
+    if (!window && !fails) {
         finish();
         return std::unexpected(CaptureError{kNoCaptureSource, "The window is no longer available."});
     }
