@@ -98,7 +98,13 @@ bool SimBrowser::isOnDesktop(std::uint32_t number) const {
 
 void SimBrowser::note(std::string line) {
     std::lock_guard guard(mutex);
+    if (echo) echo(line);
     lines.push_back(std::move(line));
+}
+
+void SimBrowser::setJournalEcho(std::function<void(const std::string&)> journalEcho) {
+    std::lock_guard guard(mutex);
+    echo = std::move(journalEcho);
 }
 
 }  // namespace norvale::sim

@@ -14,6 +14,7 @@
 #include "Platform/Sim/SimScripting.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -49,6 +50,9 @@ public:
     void setAutomation(int status, int answer = ae::noError);
 
     std::vector<std::string> journal() const;
+    // Each new journal line is also handed to `echo` (staged runs print them). The echo runs with the
+    // browser's lock held, so it must not call into the desktop or the browser.
+    void setJournalEcho(std::function<void(const std::string&)> echo);
 
     // From the desktop, through the scripting registry: accessibility pressed or closed a tab of one of
     // the browser's windows, or the system opened an address in the browser.
@@ -79,6 +83,7 @@ private:
     int processID = 0;
     mutable std::recursive_mutex mutex;
     std::vector<std::string> lines;
+    std::function<void(const std::string&)> echo;
 };
 
 }  // namespace norvale::sim

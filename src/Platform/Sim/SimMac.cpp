@@ -63,9 +63,14 @@ std::expected<std::unique_ptr<SimMac>, SceneFailure> SimMac::fromSceneFile(const
 }
 
 std::expected<void, SceneFailure> SimMac::loadScene(const nlohmann::json& scene) {
+    sceneBrowsers.clear();
     auto loaded = SimScene::load(scene, desk, homeFolder);
-    if (loaded) loadedScene = scene;
-    return loaded;
+    if (!loaded) return loaded;
+    auto browsers = SimSceneBrowsers::load(desk, scriptingService, homeFolder, scene);
+    if (!browsers) return std::unexpected(browsers.error());
+    sceneBrowsers = std::move(*browsers);
+    loadedScene = scene;
+    return {};
 }
 
 std::expected<void, SceneFailure> SimMac::loadSceneText(std::string_view text) {

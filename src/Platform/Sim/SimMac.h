@@ -15,6 +15,7 @@
 #include "Platform/Sim/SimHotKeys.h"
 #include "Platform/Sim/SimScene.h"
 #include "Platform/Sim/SimScreens.h"
+#include "Platform/Sim/SimSceneBrowsers.h"
 #include "Platform/Sim/SimScripting.h"
 #include "Platform/Sim/SimServices.h"
 #include "Platform/Sim/SimWindowServer.h"
@@ -59,6 +60,8 @@ public:
     SimDesktop& desktop() { return desk; }
     SimServices& services() { return serviceSet; }
     SimScripting& scripting() { return scriptingService; }
+    // The simulated browsers the scene's "browsers" list started, in its order.
+    const SimSceneBrowsers::Browsers& browsers() const { return sceneBrowsers; }
     Platform& platform() { return registry; }
     const std::filesystem::path& home() const { return homeFolder; }
 
@@ -74,6 +77,8 @@ private:
     SimHotKeys hotKeysService;
     SimServices serviceSet;
     SimScripting scriptingService;
+    // After the desktop and the scripting registry: the browsers go first when the Mac goes.
+    SimSceneBrowsers::Browsers sceneBrowsers;
     Platform registry;
     nlohmann::json loadedScene = nlohmann::json::object();
     bool installed = false;
