@@ -9,7 +9,7 @@
 namespace norvale {
 
 namespace {
-// Draws `mask` over `target` as nine pieces: the corners at their own size, the edges stretched along
+// Draws `mask` over `target` as nine patches: the corners at their own size, the edges stretched along
 // one axis, the middle along both; `cap` is the corner size in the mask's pixels.
 void drawStretched(QPainter& painter, const QRect& target, const QImage& mask, int cap) {
     const int w = mask.width(), h = mask.height();

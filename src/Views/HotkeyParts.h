@@ -1,7 +1,7 @@
 #pragma once
 
 // The texts of a shortcut's key caps: one glyph per held modifier, always in the order Control, Option,
-// Shift, Command whatever order they were pressed in, then the key's name. These are the pieces that a
+// Shift, Command whatever order they were pressed in, then the key's name. These are the texts that a
 // shortcut's one-line display joins, kept apart so that each sits on its own cap.
 
 #include <cstdint>
