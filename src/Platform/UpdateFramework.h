@@ -12,8 +12,8 @@
 namespace norvale {
 
 // The info-list keys of the update feed's address and of the key that signs updates.
-inline constexpr const char* kUpdateFeedURLKey = "SUFeedURL";
-inline constexpr const char* kUpdatePublicKeyKey = "SUPublicEDKey";
+inline constexpr const char* kUpdateFeedURLKey = "SUUpdateFeed";
+inline constexpr const char* kUpdatePublicKeyKey = "SUUpdateSigningKey";
 
 struct UpdateItem {
     std::string displayVersionString;  // "2.4"

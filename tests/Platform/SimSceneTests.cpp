@@ -28,7 +28,7 @@ TEST_F(SimSceneTest, SceneFromJsonSetsUpScreensAppsWindowsPermissionsAndFiles) {
       "frontmost": "com.apple.Maps",
       "files": [{"path": "Library/Application Support/Norvale/pins.json", "text": "[]"},
                 {"path": "Library/Preferences/blob.bin", "base64": "AAEC/w=="}],
-      "browsers": [{"family": "whatever the browser simulations read"}]
+      "browsers": [{"family": "windows", "bundleIdentifier": "com.example.Viewer", "name": "Viewer"}]
     })");
 
     auto screens = platform::screens().screens();
@@ -76,6 +76,9 @@ TEST_F(SimSceneTest, BadScenesAreRefusedWithWhereTheyWentWrong) {
         {R"({"files": [{"path": "../outside.txt", "text": "x"}]})", "files[0].path: must be a relative path inside the home folder"},
         {R"({"files": [{"path": "/etc/passwd", "text": "x"}]})", "files[0].path: must be a relative path inside the home folder"},
         {R"({"files": [{"path": "a.bin", "base64": "@@@"}]})", "files[0].base64: not valid base64"},
+        {R"({"browsers": {}})", "browsers: expected a list"},
+        {R"({"browsers": [{"name": "Brave"}]})", "browsers[0]: expected an object with a \"family\""},
+        {R"({"browsers": [{"family": "gecko"}]})", "browsers[0]: unknown family \"gecko\""},
     };
     for (const auto& c : cases) {
         auto loaded = mac.loadSceneText(c.scene);

@@ -69,6 +69,9 @@ std::expected<void, SceneFailure> SimMac::loadScene(const nlohmann::json& scene)
     auto browsers = SimSceneBrowsers::load(desk, scriptingService, homeFolder, scene);
     if (!browsers) return std::unexpected(browsers.error());
     sceneBrowsers = std::move(*browsers);
+    // Starting the browsers is part of setting up, not something the program caused.
+    desk.clearJournal();
+    desk.clearCalls();
     loadedScene = scene;
     return {};
 }

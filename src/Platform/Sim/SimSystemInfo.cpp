@@ -17,7 +17,7 @@ PlistValue::Dictionary SimSystemInfo::defaultBundleInfo() {
         {"CFBundleVersion", "100"},
         {"CFBundleExecutable", "Norvale"},
         {"LSUIElement", true},
-        {kUpdateFeedURLKey, "https://norvale.app/appcast.xml"},
+        {kUpdateFeedURLKey, "https://norvale.app/updates.xml"},
         {kUpdatePublicKeyKey, "nEQIvbiDw0K9OQqbRSbtVPNxjb4bYCQhBPPDEqjtr4E="},
     };
 }

@@ -19,8 +19,8 @@ namespace norvale::sim {
 class SimUpdateFramework : public UpdateFramework {
 public:
     // The framework's own keys in the program's defaults.
-    static constexpr const char* kAutomaticChecksKey = "SUEnableAutomaticChecks";
-    static constexpr const char* kAutomaticDownloadsKey = "SUAutomaticallyUpdate";
+    static constexpr const char* kAutomaticChecksKey = "SUAutomaticChecks";
+    static constexpr const char* kAutomaticDownloadsKey = "SUAutomaticDownloads";
 
     explicit SimUpdateFramework(DefaultsDomain& programDefaults);
 

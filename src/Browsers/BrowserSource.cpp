@@ -1,0 +1,70 @@
+#include "Browsers/BrowserSource.h"
+
+#include "Browsers/WindowTitles.h"
+#include "Platform/Accessibility.h"
+#include "Platform/Application.h"
+#include "Platform/Platform.h"
+#include "System/WindowFocus.h"
+
+namespace norvale {
+
+namespace {
+
+// A raise waits at most this long on each message to the browser, so a hung browser holds the raise
+// queue only briefly.
+constexpr float kRaiseTimeout = 0.25f;
+
+}  // namespace
+
+std::optional<RunningApplication> BrowserSource::runningApp() const {
+    std::optional<RunningApplication> first;
+    for (auto& app : platform::workspace().runningApplications(kind().bundleID)) {
+        // A browser that has just quit may still be listed for a moment.
+        if (app.terminated) continue;
+        // A helper process of the browser (no regular activation policy) may be listed ahead of it.
+        if (app.policy == ActivationPolicy::regular) return app;
+        if (!first) first = app;
+    }
+    return first;
+}
+
+void BrowserSource::raiseWindow(std::int64_t windowID, std::optional<Rect> frame, std::string activeTitle) const {
+    auto app = runningApp();
+    if (!app) return;
+    int pid = app->pid;
+    WindowTitles::ListedWindow entry{.id = windowID, .frame = frame.value_or(Rect{}), .activeTitle = std::move(activeTitle)};
+    WindowFocus::queue().async([pid, entry] {
+        auto matched = WindowTitles::match({entry}, WindowTitles::windows(pid, kRaiseTimeout));
+        auto found = matched.find(entry.id);
+        if (found == matched.end()) return;
+        // Errors are ignored: the window may have closed meanwhile, and nobody waits for the answer.
+        Accessibility& accessibility = platform::accessibility();
+        AXElement element = found->second.element;
+        accessibility.setMessagingTimeout(element, kRaiseTimeout);
+        accessibility.setAttribute(element, ax::main, AXValue{true});
+        accessibility.perform(element, ax::raise);
+    });
+}
+
+void BrowserSource::bringForward() const {
+    auto app = runningApp();
+    if (!app) return;
+    platform::application().yieldActivation(app->pid);
+    platform::workspace().activate(app->pid);
+}
+
+Rect frameFromBounds(const ScriptValue& bounds) {
+    std::vector<std::int64_t> corners;
+    if (const auto* items = bounds.items()) {
+        for (const auto& item : *items) {
+            if (auto value = item.integer()) corners.push_back(*value);
+        }
+    }
+    if (corners.size() != 4) return Rect{};
+    double x1 = static_cast<double>(corners[0]);
+    double y1 = static_cast<double>(corners[1]);
+    return Rect{.origin = {x1, y1},
+                .size = {static_cast<double>(corners[2]) - x1, static_cast<double>(corners[3]) - y1}};
+}
+
+}  // namespace norvale
