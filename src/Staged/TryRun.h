@@ -1,0 +1,44 @@
+#pragma once
+
+// `norvale -try [scene]`: the program against a simulated Mac, in a terminal. It reads every running
+// browser of the scene as the panel would and lists the tabs; typing a number switches to that tab, and
+// what the simulated desktop does in answer is printed as it happens.
+
+#include "Browsers/BrowserSource.h"
+#include "Model/Tab/BrowserTab.h"
+#include "Runtime/Task.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace norvale {
+
+class TryRun {
+public:
+    // Lines typed by the person, and the end of the input. Lines are taken one at a time, in order, each
+    // after the work of the one before has ended.
+    void typed(const std::string& line);
+    void inputEnded();
+
+    Task<void> start();
+
+private:
+    Task<void> readBrowsers();
+    Task<void> switchTo(std::size_t number);
+    Task<void> handle(std::string line);
+    Task<void> work();
+    void quit();
+    BrowserSource& source(const BrowserKind& kind);
+
+    std::map<std::string, std::unique_ptr<BrowserSource>> sources;
+    std::vector<BrowserTab> listed;
+    std::deque<std::string> pending;
+    bool busy = false;
+    bool ended = false;
+    bool quitting = false;
+};
+
+}  // namespace norvale
