@@ -1,0 +1,37 @@
+#include "Switcher/WindowPictures.h"
+
+#include "Platform/Platform.h"
+#include "Platform/ScreenCapture.h"
+#include "Platform/SystemInfo.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace norvale {
+
+WindowPictures& WindowPictures::shared() {
+    static WindowPictures pictures;
+    return pictures;
+}
+
+WindowPictures::WindowPictures()
+    : allowed([] { return !isCheckRun() && platform::screenCapture().preflight(); }) {}
+
+bool WindowPictures::isCheckRun() {
+    static const bool checkRun = [] {
+        auto arguments = platform::systemInfo().launchArguments();
+        return isCheckRun(arguments);
+    }();
+    return checkRun;
+}
+
+bool WindowPictures::isCheckRun(std::span<const std::string> arguments) {
+    // Only how an argument begins is compared, so a mode written with more letters still counts.
+    static constexpr std::array<std::string_view, 4> kCheckRunFlags{"-try", "-render", "-snapshot", "-measure"};
+    return std::ranges::any_of(arguments, [](const std::string& argument) {
+        return std::ranges::any_of(kCheckRunFlags, [&](std::string_view flag) { return argument.starts_with(flag); });
+    });
+}
+
+}  // namespace norvale
