@@ -1,7 +1,7 @@
 #include "Browsers/AppleScriptText.h"
 #include "Browsers/BrowserRegistry.h"
 #include "Browsers/ChromiumSource.h"
-#include "Foundation/Url.h"
+#include "Browsers/CommandLineAddress.h"
 #include "Platform/Platform.h"
 #include "Platform/Tools.h"
 #include "Platform/Workspace.h"
@@ -26,19 +26,6 @@ constexpr int kNewWindowTries = 50;
 constexpr double kNewWindowPause = 0.1;
 
 Specifier windowSpecifier(std::int64_t windowID) { return Specifier::id("cwin", std::to_string(windowID), Specifier::app()); }
-
-// What goes on the browser's command line must stay an address: a text the browser could read as one
-// of its own switches (some of which run a command) never gets there.
-bool isCommandLineAddress(const std::string& address) {
-    if (address.empty() || address.front() == '-') return false;
-    auto url = Url::parse(address);
-    return url && url->isAbsolute() && !url->scheme()->empty();
-}
-
-ScriptRunner::Failure refusedAddress(const std::string& address, std::string_view browserName) {
-    return ScriptRunner::Failure{-1, fmt::format("{} can't be asked to open \u201c{}\u201d: it isn't a complete web address",
-                                                 browserName, address)};
-}
 
 std::vector<std::string> launchHead(const std::string& applicationPath, const std::optional<Profile>& profile) {
     std::vector<std::string> arguments{"-na", applicationPath, "--args"};

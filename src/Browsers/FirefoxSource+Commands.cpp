@@ -1,6 +1,6 @@
 #include "Browsers/FirefoxSource.h"
 
-#include "Foundation/Url.h"
+#include "Browsers/CommandLineAddress.h"
 #include "Platform/Accessibility.h"
 #include "Platform/Platform.h"
 #include "Platform/Tools.h"
@@ -19,19 +19,6 @@ constexpr const char* kOpenTool = "/usr/bin/open";
 constexpr float kRaiseTimeout = 0.25f;
 
 constexpr std::int64_t kAccessibilityNeeded = static_cast<std::int64_t>(AXError::apiDisabled);
-
-// What goes on the browser's command line must stay an address: "-new-tab" takes the next argument as
-// its value, and a text beginning with "-" would be read as another switch.
-bool isCommandLineAddress(const std::string& address) {
-    if (address.empty() || address.front() == '-') return false;
-    auto url = Url::parse(address);
-    return url && url->isAbsolute() && !url->scheme()->empty();
-}
-
-ScriptRunner::Failure refusedAddress(const std::string& address, std::string_view browserName) {
-    return ScriptRunner::Failure{-1, fmt::format("{} can't be asked to open \u201c{}\u201d: it isn't a complete web address",
-                                                 browserName, address)};
-}
 
 void raiseElement(AXElement element) {
     Accessibility& accessibility = platform::accessibility();

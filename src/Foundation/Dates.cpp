@@ -1,5 +1,7 @@
 #include "Foundation/Dates.h"
 
+#include "Foundation/IcuStrings.h"
+
 #include <fmt/format.h>
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
@@ -123,9 +125,7 @@ std::string relativeText(double date, double now, std::string_view locale) {
     icu::UnicodeString out;
     formatter.format(offset, unit, out, status);
     if (U_FAILURE(status)) return {};
-    std::string text;
-    out.toUTF8String(text);
-    return text;
+    return icustrings::utf8(out);
 }
 
 }  // namespace norvale::dates

@@ -1,5 +1,7 @@
 #include "Foundation/Regex.h"
 
+#include "Foundation/IcuStrings.h"
+
 #include <fmt/format.h>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -11,19 +13,8 @@ struct Regex::Compiled {
     std::unique_ptr<icu::RegexPattern> pattern;
 };
 
-namespace {
-
-icu::UnicodeString unicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
-
-}  // namespace
+using icustrings::unicode;
+using icustrings::utf8;
 
 Regex::Regex(std::shared_ptr<const Compiled> compiled) : compiled(std::move(compiled)) {}
 

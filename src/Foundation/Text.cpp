@@ -1,5 +1,7 @@
 #include "Foundation/Text.h"
 
+#include "Foundation/IcuStrings.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/coll.h>
 #include <unicode/normalizer2.h>
@@ -14,15 +16,8 @@ namespace norvale::text {
 
 namespace {
 
-icu::UnicodeString unicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
+using icustrings::unicode;
+using icustrings::utf8;
 
 const icu::Normalizer2& nfc() {
     UErrorCode status = U_ZERO_ERROR;

@@ -11,6 +11,7 @@ namespace norvale {
 namespace {
 
 using sourcetest::await;
+using sourcetest::named;
 using sourcetest::drainRaises;
 
 class ArcSourceScene : public sim::DesktopFixture {
@@ -30,22 +31,8 @@ protected:
         desktop().activate(desktop().ownPid());
     }
 
-    std::vector<BrowserTab> list() {
-        auto tabs = await(loop, source.tabs());
-        EXPECT_TRUE(tabs) << (tabs ? "" : tabs.error().description());
-        return tabs ? *tabs : std::vector<BrowserTab>{};
-    }
-    const BrowserTab& named(const std::vector<BrowserTab>& tabs, const std::string& title) {
-        auto found = std::find_if(tabs.begin(), tabs.end(), [&](const BrowserTab& tab) { return tab.title == title; });
-        EXPECT_NE(found, tabs.end()) << title;
-        return *found;
-    }
-    std::vector<std::string> scriptsSent() {
-        std::vector<std::string> sources;
-        for (const auto& call : mac.scripting().received())
-            if (!call.event) sources.push_back(call.script);
-        return sources;
-    }
+    std::vector<BrowserTab> list() { return sourcetest::listed(loop, source); }
+    std::vector<std::string> scriptsSent() { return sourcetest::scriptsSent(mac.scripting()); }
     sim::SimArc::Window arcWindow(const std::string& space) {
         for (const auto& window : arc->windows())
             if (window.space == space) return window;

@@ -3,13 +3,13 @@
 
 #include "Browsers/AppleScriptText.h"
 #include "ChromiumTestSupport.h"
-
-#include "System/WindowFocus.h"
+#include "SourceTestSupport.h"
 
 namespace norvale {
 namespace {
 
 using sim::SimDesktop;
+using sourcetest::drainRaises;
 using testing_chromium::catalogued;
 using testing_chromium::ChromiumScene;
 
@@ -65,10 +65,6 @@ protected:
         app.policy = policy;
         return mac.desktop().addApp(app);
     }
-    void waitForRaises() {
-        spawn([]() -> Task<void> { co_await WindowFocus::queue().run([] {}); }());
-        loop.runUntilIdle();
-    }
 
     ChromiumSource source{catalogued("com.google.Chrome")};
 };
@@ -90,7 +86,7 @@ TEST_F(SharedOperations, RaisingAWindowMakesTheMatchingOneMainAndRaisesIt) {
     mac.desktop().clearCalls();
 
     source.raiseWindow(7, Rect{{1, 0}, {800, 600}}, "Inbox");
-    waitForRaises();
+    drainRaises(loop);
     AXElement element = mac.desktop().windowElement(back);
     std::vector<SimDesktop::CallKind> kinds;
     for (const auto& call : mac.desktop().calls()) {
@@ -102,7 +98,7 @@ TEST_F(SharedOperations, RaisingAWindowMakesTheMatchingOneMainAndRaisesIt) {
     // A window the pairing can't find: nothing is touched.
     mac.desktop().clearCalls();
     source.raiseWindow(8, Rect{{2000, 2000}, {10, 10}}, "Elsewhere");
-    waitForRaises();
+    drainRaises(loop);
     for (const auto& call : mac.desktop().calls()) {
         EXPECT_NE(call.kind, SimDesktop::CallKind::perform);
         EXPECT_NE(call.kind, SimDesktop::CallKind::setAttribute);
@@ -116,7 +112,7 @@ TEST_F(SharedOperations, ABrowserThatQuitIsNotRaised) {
     mac.desktop().clearCalls();
     source.raiseWindow(7, Rect{{0, 0}, {800, 600}}, "Inbox");
     source.bringForward();
-    waitForRaises();
+    drainRaises(loop);
     EXPECT_TRUE(mac.desktop().calls().empty());
 }
 

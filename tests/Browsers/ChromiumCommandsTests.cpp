@@ -2,8 +2,7 @@
 // and closing, the "/usr/bin/open" arguments, and the script that fills a new window.
 
 #include "ChromiumTestSupport.h"
-
-#include "System/WindowFocus.h"
+#include "SourceTestSupport.h"
 
 namespace norvale {
 namespace {
@@ -11,7 +10,8 @@ namespace {
 using sim::SimChromium;
 using sim::SimDesktop;
 using Tab = SimChromium::Tab;
-using testing_chromium::await;
+using sourcetest::await;
+using sourcetest::drainRaises;
 using testing_chromium::catalogued;
 using testing_chromium::ChromiumScene;
 
@@ -35,12 +35,6 @@ protected:
         auto shown = browser.window(window)->tabs[position];
         return BrowserTab{chrome, window, std::to_string(shown.id), static_cast<std::int64_t>(position) + 1, shown.title, shown.url,
                           false, 1, false, std::nullopt, std::nullopt, std::nullopt};
-    }
-
-    // The accessibility raise runs on the "Raise" queue; a job queued after it runs after it.
-    void waitForRaises() {
-        spawn([]() -> Task<void> { co_await WindowFocus::queue().run([] {}); }());
-        loop.runUntilIdle();
     }
 
     bool raisedThroughAccessibility(int window) {
@@ -73,7 +67,7 @@ TEST_F(ChromiumCommands, SwitchingSelectsTheTabBringsItsWindowForwardAndRaisesIt
     EXPECT_EQ(browser.window(windowID)->activeTab, 3);
     EXPECT_EQ(browser.windows().front().id, windowID);
 
-    waitForRaises();
+    drainRaises(loop);
     EXPECT_TRUE(raisedThroughAccessibility(windowID));
     auto calls = mac.desktop().calls();
     EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const SimDesktop::Call& call) {
@@ -94,7 +88,7 @@ TEST_F(ChromiumCommands, SwitchingToATabThatClosedStillBringsItsWindowForward) {
                                          "getd 'pbnd' of " + window,
                                      }));
     EXPECT_EQ(browser.window(windowID)->activeTab, 1);
-    waitForRaises();
+    drainRaises(loop);
     EXPECT_TRUE(raisedThroughAccessibility(windowID));
 }
 
@@ -107,7 +101,7 @@ TEST_F(ChromiumCommands, RaisingCostsThreeEventsOnTheRaiseQueuesShortWait) {
                                          "getd 'pnam' of 'acTa' of " + window,
                                      }));
     EXPECT_EQ(browser.windows().front().id, windowID);
-    waitForRaises();
+    drainRaises(loop);
     EXPECT_TRUE(raisedThroughAccessibility(windowID));
 
     // A browser that takes five seconds is too slow while raising, not for an ordinary command.
@@ -123,7 +117,7 @@ TEST_F(ChromiumCommands, AFailingEventEndsTheCommandBeforeAnythingIsRaised) {
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().scriptFailure()->number, -1728);
     EXPECT_EQ(eventsSentTo(browser).size(), 1u);
-    waitForRaises();
+    drainRaises(loop);
     EXPECT_TRUE(mac.desktop().calls().empty());
 }
 
@@ -164,12 +158,9 @@ TEST(ChromiumOpenArguments, AddressesReachTheCommandLineOnlyAsCompleteAddressesA
         {"https://example.com/a?b=c", folderless, {"-na", kChromePath, "--args", "--", "https://example.com/a?b=c"}},
         {"https://example.com/", second, {"-na", kChromePath, "--args", "--profile-directory=Profile 2", "--", "https://example.com/"}},
         {"mailto:ada@example.com", std::nullopt, {"-na", kChromePath, "--args", "--", "mailto:ada@example.com"}},
+        // Which addresses qualify is the shared rule's table; here, that a refused one never gets there.
         {"--utility-cmd-prefix=touch /tmp/owned", std::nullopt, {}},
-        {"-incognito", std::nullopt, {}},
         {"example.com", std::nullopt, {}},
-        {"/etc/passwd", std::nullopt, {}},
-        {" https://example.com/", std::nullopt, {}},
-        {"https://exa mple.com/", std::nullopt, {}},
     };
     for (const auto& c : cases) {
         auto arguments = ChromiumSource::openArguments(kChromePath, c.address, c.profile, "Chrome");

@@ -2,13 +2,14 @@
 // the tabs, windows, profiles and names it makes of the replies and the window titles.
 
 #include "ChromiumTestSupport.h"
+#include "SourceTestSupport.h"
 
 namespace norvale {
 namespace {
 
 using nlohmann::json;
 using sim::SimChromium;
-using testing_chromium::await;
+using sourcetest::await;
 using testing_chromium::catalogued;
 using testing_chromium::ChromiumScene;
 
@@ -70,6 +71,17 @@ TEST_F(ChromiumListing, ListsEveryWindowWithSevenEventsAndReadsProfilesAndNamesF
                      }));
     EXPECT_EQ(source.lastFrame(windows[1].id), (Rect{{100, 100}, {900, 700}}));
     EXPECT_EQ(source.lastFrame(424242), std::nullopt);
+}
+
+TEST_F(ChromiumListing, AnEventTheSystemRefusesReachesTheCallerUnchanged) {
+    auto browser = openScene(json::array({{{"tabs", {{{"title", "Inbox"}, {"url", "https://mail.example/"}}}}}}));
+    browser->setAutomation(ae::notPermitted);
+    auto tabs = await(loop, source.tabs());
+    ASSERT_FALSE(tabs);
+    ASSERT_TRUE(tabs.error().scriptFailure());
+    EXPECT_EQ(*tabs.error().scriptFailure(),
+              (ScriptRunner::Failure{ae::notPermitted, "Not authorized to send Apple events to Google Chrome."}));
+    EXPECT_EQ(eventsSentTo(*browser), std::vector<std::string>{kListingEvents.front()});
 }
 
 TEST_F(ChromiumListing, ARunningBrowserWithoutWindowsCostsOneEvent) {

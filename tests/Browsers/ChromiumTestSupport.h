@@ -1,21 +1,19 @@
 #pragma once
 
 // A simulated Mac with one running Chromium browser, its data folder in the simulated home, and the
-// events the browser received told in words, for the Chromium source's tests.
+// events the browser received told in words, for the Chromium source's tests. Tasks run to their end
+// with `sourcetest::await`.
 
 #include "Browsers/BrowserRegistry.h"
 #include "Browsers/ChromiumSource.h"
+#include "Platform/DesktopFixture.h"
 #include "Platform/Sim/SimChromium.h"
-#include "Platform/Sim/SimMac.h"
-#include "Runtime/TestLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <ostream>
-#include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace norvale {
@@ -81,27 +79,9 @@ inline std::string spoken(const AppleEvent& event) {
     return words;
 }
 
-template <typename T>
-T await(TestLoop& loop, Task<T> task) {
-    std::optional<T> result;
-    spawn([](Task<T> inner, std::optional<T>& out) -> Task<void> { out.emplace(co_await std::move(inner)); }(std::move(task), result));
-    EXPECT_TRUE(loop.runUntilIdle());
-    return std::move(*result);
-}
-
-class ChromiumScene : public ::testing::Test {
+class ChromiumScene : public sim::DesktopFixture {
 protected:
-    ChromiumScene()
-        : home(std::filesystem::temp_directory_path() /
-               ("norvale-chromium-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-          mac(home) {
-        mac.install();
-    }
-    ~ChromiumScene() override {
-        loop.runUntilIdle();
-        std::filesystem::remove_all(home);
-    }
+    ~ChromiumScene() override { loop.runUntilIdle(); }
 
     std::filesystem::path dataFolder(const BrowserKind& kind) const {
         return home / "Library/Application Support" / *kind.dataFolder;
@@ -121,24 +101,20 @@ protected:
         install(kind, "chromium/Profile 1/Preferences", "Profile 1/Preferences");
     }
 
-    std::vector<std::string> eventsSentTo(const sim::SimBrowser& browser) const {
+    std::vector<std::string> eventsSentTo(const sim::SimBrowser& browser) {
         std::vector<std::string> events;
         for (const auto& call : mac.scripting().received()) {
             if (call.pid == browser.pid() && call.event) events.push_back(spoken(*call.event));
         }
         return events;
     }
-    std::vector<std::string> scriptsSentTo(const sim::SimBrowser& browser) const {
+    std::vector<std::string> scriptsSentTo(const sim::SimBrowser& browser) {
         std::vector<std::string> scripts;
         for (const auto& call : mac.scripting().received()) {
             if (call.pid == browser.pid() && !call.event) scripts.push_back(call.script);
         }
         return scripts;
     }
-
-    TestLoop loop;
-    std::filesystem::path home;
-    mutable sim::SimMac mac;
 };
 
 }  // namespace norvale::testing_chromium

@@ -293,9 +293,9 @@ TEST(FirefoxLaunch, OnlyCompleteAddressesReachTheCommandLine) {
         std::string address;
         bool accepted;
     };
+    // Which addresses qualify is the shared rule's table; here, that both launches follow it.
     std::vector<Case> cases{
-        {"https://a.test/", true},   {"about:blank", true},  {"-new-instance", false}, {"--headless", false},
-        {"-https://a.test/", false}, {"a.test/page", false}, {"not an address", false},
+        {"https://a.test/", true}, {"about:blank", true}, {"-new-instance", false}, {"a.test/page", false},
     };
     for (const auto& c : cases) {
         auto arguments = FirefoxSource::openArguments(c.address, "Firefox");

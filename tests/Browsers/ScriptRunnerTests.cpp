@@ -2,6 +2,7 @@
 #include "Platform/Sim/ScriptText.h"
 #include "Platform/Sim/SimChromium.h"
 #include "Runtime/TestLoop.h"
+#include "SourceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,7 @@ sim::SimDesktop::App appNamed(std::string bundleIdentifier, std::string name) {
 using sim::SimChromium;
 using Tab = SimChromium::Tab;
 
-template <typename T>
-T await(TestLoop& loop, Task<T> task) {
-    std::optional<T> result;
-    spawn([](Task<T> inner, std::optional<T>& out) -> Task<void> { out.emplace(co_await std::move(inner)); }(std::move(task), result));
-    EXPECT_TRUE(loop.runUntilIdle());
-    return std::move(*result);
-}
+using sourcetest::await;
 
 class ScriptRunnerTest : public ::testing::Test {
 protected:

@@ -1,14 +1,19 @@
 #pragma once
 
-// Running a browser source's tasks to their end on a test loop.
+// Running a browser source's tasks to their end on a test loop, and reading what it listed and sent.
 
+#include "Model/Tab/BrowserTab.h"
+#include "Platform/Sim/SimScripting.h"
 #include "Runtime/TestLoop.h"
 #include "System/WindowFocus.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace norvale::sourcetest {
 
@@ -28,5 +33,28 @@ inline Task<bool> raisesDone() {
 }
 
 inline void drainRaises(TestLoop& loop) { EXPECT_TRUE(await(loop, raisesDone())); }
+
+// The tabs a source lists; none, and a failure of the test, when the listing fails.
+template <typename Source>
+std::vector<BrowserTab> listed(TestLoop& loop, Source& source) {
+    auto tabs = await(loop, source.tabs());
+    EXPECT_TRUE(tabs) << (tabs ? "" : tabs.error().description());
+    return tabs ? *tabs : std::vector<BrowserTab>{};
+}
+
+// The tab of `tabs` with this title; an empty one, and a failure of the test, when there is none.
+inline BrowserTab named(const std::vector<BrowserTab>& tabs, const std::string& title) {
+    auto found = std::find_if(tabs.begin(), tabs.end(), [&](const BrowserTab& tab) { return tab.title == title; });
+    EXPECT_NE(found, tabs.end()) << title;
+    return found != tabs.end() ? *found : BrowserTab{};
+}
+
+// The sources of the scripts the simulated Mac ran, in order.
+inline std::vector<std::string> scriptsSent(const sim::SimScripting& scripting) {
+    std::vector<std::string> sources;
+    for (const auto& call : scripting.received())
+        if (!call.event) sources.push_back(call.script);
+    return sources;
+}
 
 }  // namespace norvale::sourcetest

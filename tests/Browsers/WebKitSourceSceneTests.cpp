@@ -6,12 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace norvale {
 namespace {
 
 using sourcetest::await;
+using sourcetest::named;
 using sourcetest::drainRaises;
 
 class WebKitSourceScene : public sim::DesktopFixture {
@@ -44,22 +43,8 @@ protected:
         detection.settle("com.apple.Safari", "Safari", poor);
     }
 
-    std::vector<BrowserTab> list() {
-        auto tabs = await(loop, source.tabs());
-        EXPECT_TRUE(tabs) << (tabs ? "" : tabs.error().description());
-        return tabs ? *tabs : std::vector<BrowserTab>{};
-    }
-    BrowserTab named(const std::vector<BrowserTab>& tabs, const std::string& title) {
-        auto found = std::find_if(tabs.begin(), tabs.end(), [&](const BrowserTab& tab) { return tab.title == title; });
-        EXPECT_NE(found, tabs.end()) << title;
-        return found != tabs.end() ? *found : BrowserTab{};
-    }
-    std::vector<std::string> scriptsSent() {
-        std::vector<std::string> sources;
-        for (const auto& call : mac.scripting().received())
-            if (!call.event) sources.push_back(call.script);
-        return sources;
-    }
+    std::vector<BrowserTab> list() { return sourcetest::listed(loop, source); }
+    std::vector<std::string> scriptsSent() { return sourcetest::scriptsSent(mac.scripting()); }
     sim::SimWebKit::Window browserWindow(std::int64_t id) {
         for (const auto& window : safari->windows())
             if (window.id == id) return window;

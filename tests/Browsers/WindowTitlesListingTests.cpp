@@ -15,14 +15,7 @@ using sim::SimDesktop;
 class WindowTitlesListing : public sim::DesktopFixture {
 protected:
     SimDesktop& desktop = mac.desktop();
-    int browser = addBrowser();
-
-    int addBrowser() {
-        SimDesktop::App app;
-        app.bundleIdentifier = "org.example.browser";
-        app.name = "Browser";
-        return desktop.addApp(app);
-    }
+    int browser = desktop.addApp({.bundleIdentifier = "org.example.browser", .name = "Browser"});
 
     std::uint32_t addWindow(const std::string& title, Rect frame, bool minimized = false) {
         SimDesktop::Window window;

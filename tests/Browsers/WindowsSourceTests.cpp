@@ -11,6 +11,7 @@ namespace norvale {
 namespace {
 
 using sourcetest::await;
+using sourcetest::named;
 
 BrowserKind pathwayKind() {
     return BrowserKind{.bundleID = "net.pathway.Pathway", .name = "Pathway", .dataFolder = std::nullopt,
@@ -75,16 +76,7 @@ protected:
         })"));
         desktop().activate(desktop().ownPid());
     }
-    std::vector<BrowserTab> list() {
-        auto tabs = await(loop, source.tabs());
-        EXPECT_TRUE(tabs) << (tabs ? "" : tabs.error().description());
-        return tabs ? *tabs : std::vector<BrowserTab>{};
-    }
-    BrowserTab named(const std::vector<BrowserTab>& tabs, const std::string& title) {
-        auto found = std::find_if(tabs.begin(), tabs.end(), [&](const BrowserTab& tab) { return tab.title == title; });
-        EXPECT_NE(found, tabs.end()) << title;
-        return found != tabs.end() ? *found : BrowserTab{};
-    }
+    std::vector<BrowserTab> list() { return sourcetest::listed(loop, source); }
     std::vector<std::string> urlsOpened() {
         std::vector<std::string> opened;
         for (const auto& call : desktop().calls())

@@ -78,5 +78,13 @@ TEST(ScriptText, NumbersAreCapturedAsText) {
     EXPECT_EQ((*captures)[0][0], "-42");
 }
 
+TEST(ScriptText, AnExactLineMatchesOnlyItselfWhateverItsPunctuation) {
+    const auto form = ScriptText::exactly({"set b to {0, 0} & (x) * 2", "if a is not \"\\.\" then"});
+    EXPECT_TRUE(ScriptText::match({"set b to {0, 0} & (x) * 2", "if a is not \"\\.\" then"}, form));
+    EXPECT_FALSE(ScriptText::match({"set b to {0, 0} & (x)  2", "if a is not \"\\.\" then"}, form));
+    EXPECT_FALSE(ScriptText::match({"set b to {0, 0} & (x) * 2", "if a is not \"\\x\" then"}, form));
+    EXPECT_FALSE(ScriptText::match({"return 1"}, {ScriptText::exact("return .")}));
+}
+
 }  // namespace
 }  // namespace norvale::sim

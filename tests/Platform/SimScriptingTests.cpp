@@ -3,6 +3,7 @@
 #include "Platform/Sim/ScriptText.h"
 #include "Runtime/TestLoop.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -171,6 +172,85 @@ TEST_F(SimAppleScriptTest, WithTimeoutIsHonouredAgainstASlowApp) {
     EXPECT_EQ(timed.error().number, ae::timedOut);
     // Without a block AppleScript waits its own two minutes, well past the delay.
     EXPECT_TRUE(run("tell application id \"com.example.browser\"\nreturn 42\nend tell"));
+}
+
+// The same call made as a raw event and as a script, to compare how the system treats the two.
+class SimAutomationRefusalTest : public SimAppleScriptTest {
+protected:
+    enum class Path { event, script };
+
+    void SetUp() override {
+        SimAppleScriptTest::SetUp();
+        scripting.setEventHandler(pid, [this](const AppleEvent&) {
+            ++reached;
+            return AEDesc::record();
+        });
+    }
+
+    // The failure's number and text, or nothing when the call went through.
+    std::optional<std::pair<std::int64_t, std::string>> call(Path path) {
+        if (path == Path::event) {
+            auto reply = scripting.send(getEvent(), ae::waitReply, 10);
+            if (reply) return std::nullopt;
+            return std::pair{std::int64_t{reply.error().number}, reply.error().description};
+        }
+        auto result = run("tell application id \"com.example.browser\"\nreturn 42\nend tell");
+        if (result) {
+            ++reached;
+            return std::nullopt;
+        }
+        return std::pair{result.error().number.value_or(0), result.error().message.value_or("")};
+    }
+
+    int reached = 0;
+};
+
+TEST_F(SimAutomationRefusalTest, ADeniedTargetNeverSeesTheCall) {
+    for (Path path : {Path::event, Path::script}) {
+        reached = 0;
+        scripting.setAutomation("com.example.browser", ae::notPermitted);
+        // The refusal comes before the app could be slow.
+        scripting.setBehaviour(pid, {30, false, false, 0});
+        auto failure = call(path);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->first, ae::notPermitted);
+        EXPECT_EQ(failure->second, "Not authorized to send Apple events to Example.");
+        EXPECT_EQ(reached, 0);
+        EXPECT_EQ(scripting.automationPrompts("com.example.browser"), 0);
+    }
+}
+
+TEST_F(SimAutomationRefusalTest, ATargetNotYetAskedIsAskedOnceAndTheAnswerDecides) {
+    struct Case {
+        Path path;
+        int answer;
+    };
+    const Case cases[] = {
+        {Path::event, ae::noError},
+        {Path::event, ae::notPermitted},
+        {Path::script, ae::noError},
+        {Path::script, ae::notPermitted},
+    };
+    for (const auto& c : cases) {
+        const auto name = fmt::format("{} answered {}", c.path == Path::event ? "event" : "script", c.answer);
+        reached = 0;
+        scripting.setAutomation("com.example.browser", ae::wouldRequireUserConsent, c.answer);
+        const int promptsBefore = scripting.automationPrompts("com.example.browser");
+        auto first = call(c.path);
+        auto second = call(c.path);
+        EXPECT_EQ(scripting.automationPrompts("com.example.browser") - promptsBefore, 1) << name;
+        EXPECT_EQ(scripting.automation("com.example.browser"), c.answer) << name;
+        if (c.answer == ae::noError) {
+            EXPECT_FALSE(first) << name;
+            EXPECT_FALSE(second) << name;
+            EXPECT_EQ(reached, 2) << name;
+        } else {
+            ASSERT_TRUE(first && second) << name;
+            EXPECT_EQ(first->first, ae::notPermitted) << name;
+            EXPECT_EQ(second->first, ae::notPermitted) << name;
+            EXPECT_EQ(reached, 0) << name;
+        }
+    }
 }
 
 TEST_F(SimAppleScriptTest, AScriptCompilesOnceHoweverOftenItRuns) {

@@ -16,14 +16,7 @@ using sim::SimDesktop;
 class AXTabsTest : public sim::DesktopFixture {
 protected:
     SimDesktop& desktop = mac.desktop();
-    int browser = addBrowser();
-
-    int addBrowser() {
-        SimDesktop::App app;
-        app.bundleIdentifier = "org.example.browser";
-        app.name = "Browser";
-        return desktop.addApp(app);
-    }
+    int browser = desktop.addApp({.bundleIdentifier = "org.example.browser", .name = "Browser"});
 
     // `shape` says how the window's tree is laid out apart from the strip.
     std::uint32_t addBrowserWindow(std::vector<std::string> tabs,

@@ -11,6 +11,19 @@ std::string BrowserScene::text(const nlohmann::json& object, const char* key, st
     return found->get<std::string>();
 }
 
+bool BrowserScene::flag(const nlohmann::json& object, const char* key) {
+    if (!object.is_object()) return false;
+    auto found = object.find(key);
+    return found != object.end() && found->is_boolean() && found->get<bool>();
+}
+
+nlohmann::json BrowserScene::list(const nlohmann::json& object, const char* key) {
+    if (!object.is_object()) return nlohmann::json::array();
+    auto found = object.find(key);
+    if (found == object.end() || !found->is_array()) return nlohmann::json::array();
+    return *found;
+}
+
 SimBrowser::Identity BrowserScene::identity(const nlohmann::json& object, SimBrowser::Identity defaults) {
     SimBrowser::Identity identity = defaults;
     identity.bundleIdentifier = text(object, "bundleIdentifier", defaults.bundleIdentifier);

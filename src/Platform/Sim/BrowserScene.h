@@ -35,6 +35,10 @@ public:
     static Rect frame(const nlohmann::json& window, std::size_t index);
     // A text member, else `fallback`.
     static std::string text(const nlohmann::json& object, const char* key, std::string fallback = {});
+    // A true-or-false member, else false.
+    static bool flag(const nlohmann::json& object, const char* key);
+    // A list member, else an empty list.
+    static nlohmann::json list(const nlohmann::json& object, const char* key);
 
     // The title a page shows once loaded when nothing else is known of it: its host without "www.", or
     // the address itself when it has no host.

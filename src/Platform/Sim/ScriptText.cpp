@@ -66,6 +66,21 @@ std::optional<std::vector<std::string>> matchLine(const std::string& line, const
 
 }  // namespace
 
+ScriptText::Line ScriptText::exact(std::string_view text) {
+    std::string pattern;
+    for (char c : text) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
+        pattern += c;
+    }
+    return Line{pattern};
+}
+
+std::vector<ScriptText::Line> ScriptText::exactly(std::initializer_list<std::string_view> lines) {
+    std::vector<Line> form;
+    for (auto line : lines) form.push_back(exact(line));
+    return form;
+}
+
 std::optional<std::string> ScriptText::unquote(std::string_view literal) {
     if (literal.size() < 2 || literal.front() != '"' || literal.back() != '"') return std::nullopt;
     std::string value;

@@ -11,6 +11,7 @@
 //   end tell
 //   end timeout
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,10 @@ public:
     // The value of an AppleScript string literal: quotes removed, backslash escapes undone. Nothing when
     // the text is not one well-formed literal.
     static std::optional<std::string> unquote(std::string_view literal);
+
+    // A line of a form that holds no placeholder, matched as it stands, and a form of such lines only.
+    static Line exact(std::string_view text);
+    static std::vector<Line> exactly(std::initializer_list<std::string_view> lines);
 
     // The captures when `lines` is exactly this form, line for line.
     static std::optional<Captures> match(const std::vector<std::string>& lines, const std::vector<Line>& form);

@@ -13,24 +13,8 @@ namespace {
 
 using Line = ScriptText::Line;
 
-// A line of a form that holds no placeholder, matched as it stands.
-Line exact(std::string_view text) {
-    std::string pattern;
-    for (char c : text) {
-        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
-        pattern += c;
-    }
-    return Line{pattern};
-}
-
-std::vector<Line> exactly(std::initializer_list<std::string_view> lines) {
-    std::vector<Line> form;
-    for (auto line : lines) form.push_back(exact(line));
-    return form;
-}
-
 const std::vector<Line>& listingForm() {
-    static const auto form = exactly({
+    static const auto form = ScriptText::exactly({
         "set out to {}",
         "repeat with w in windows",
         "try",
@@ -59,7 +43,7 @@ const std::vector<Line>& listingForm() {
 }
 
 const std::vector<Line>& frontTabForm() {
-    static const auto form = exactly({
+    static const auto form = ScriptText::exactly({
         "set w to window 1",
         "set t to active tab of w",
         "set sp to \"\"",
@@ -75,18 +59,18 @@ const std::vector<Line>& selectForm() {
     static const std::vector<Line> form = {
         {"tell window id LIT"},
         {"select tab id LIT"},
-        exact("end tell"),
-        exact("activate"),
+        ScriptText::exact("end tell"),
+        ScriptText::exact("activate"),
     };
     return form;
 }
 
 const std::vector<Line>& newWindowForm() {
     static const std::vector<Line> form = {
-        exact("set w to make new window"),
+        ScriptText::exact("set w to make new window"),
         {R"(tell w to make new tab with properties \{URL:LIT\})", true},
-        exact("activate"),
-        exact("return id of w"),
+        ScriptText::exact("activate"),
+        ScriptText::exact("return id of w"),
     };
     return form;
 }
@@ -167,17 +151,14 @@ SimArc::~SimArc() { scripting().setScriptHandler(identity().bundleIdentifier, {}
 std::unique_ptr<SimArc> SimArc::fromScene(SimDesktop& desktop, SimScripting& scripting, const nlohmann::json& object) {
     auto browser = std::make_unique<SimArc>(desktop, scripting, BrowserScene::identity(object, defaultIdentity()));
     BrowserScene::applyBehaviour(*browser, object);
-    auto windows = object.is_object() ? object.value("windows", nlohmann::json::array()) : nlohmann::json::array();
-    if (!windows.is_array()) return browser;
     std::size_t index = 0;
-    for (const auto& window : windows) {
-        const bool incognito = window.is_object() && window.value("incognito", false);
+    for (const auto& window : BrowserScene::list(object, "windows")) {
+        const bool incognito = BrowserScene::flag(window, "incognito");
         const auto id = browser->addWindow(BrowserScene::text(window, "space"), incognito, BrowserScene::frame(window, index++));
         std::string active;
-        auto tabs = window.is_object() ? window.value("tabs", nlohmann::json::array()) : nlohmann::json::array();
-        for (const auto& tab : tabs) {
+        for (const auto& tab : BrowserScene::list(window, "tabs")) {
             const auto tabID = browser->addTab(id, BrowserScene::text(tab, "url"), BrowserScene::text(tab, "title"));
-            if (tab.is_object() && tab.value("active", false)) active = tabID;
+            if (BrowserScene::flag(tab, "active")) active = tabID;
         }
         if (!active.empty()) browser->select(id, active);
     }
@@ -211,21 +192,11 @@ void SimArc::publish(const Window& window, DesktopChanges& changes) const {
 void SimArc::followDesktop() {
     const auto order = windowsFrontToBack();
     std::lock_guard guard(lock());
-    std::vector<Window> arranged;
-    for (auto number : order)
-        for (auto& window : model)
-            if (window.number == number) arranged.push_back(std::move(window));
-    // Windows not yet shown keep their place at the front, where they are about to appear.
-    for (auto& window : model)
-        if (window.number == 0) arranged.insert(arranged.begin(), std::move(window));
-    model = std::move(arranged);
+    arrange(model, order);
 }
 
 void SimArc::apply(const DesktopChanges& changes) {
-    const auto opened = changes.apply(desktop(), pid());
-    std::lock_guard guard(lock());
-    for (auto& window : model)
-        if (auto found = opened.find(window.key); found != opened.end()) window.number = found->second;
+    carryOut(changes, model, [](const Window& window) { return window.key; });
 }
 
 SimArc::Window& SimArc::makeWindow(const std::string& space, bool incognito, std::optional<Rect> frame,
@@ -299,10 +270,6 @@ std::vector<SimArc::Window> SimArc::windows() {
 }
 
 std::expected<AEDesc, ScriptError> SimArc::run(const ScriptText& script) {
-    // The system turns a script away before the browser sees it when the user denied automation.
-    if (scripting().automation(identity().bundleIdentifier) == ae::notPermitted)
-        return std::unexpected(
-            ScriptError{ae::notPermitted, fmt::format("Not authorized to send Apple events to {}.", identity().name)});
     followDesktop();
     DesktopChanges changes;
     std::expected<AEDesc, ScriptError> reply;

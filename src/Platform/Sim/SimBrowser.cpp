@@ -30,29 +30,22 @@ void SimBrowser::quit() {
     desk.quit(processID);
 }
 
-void SimBrowser::setDelay(double seconds) {
-    auto behaviour = registry.behaviour(processID);
-    behaviour.delay = seconds;
-    registry.setBehaviour(processID, behaviour);
+namespace {
+
+// Each setter changes one trait and keeps the others the process has.
+template <typename Field, typename Value>
+void setTrait(SimScripting& registry, int pid, Field SimScripting::Behaviour::*trait, Value value) {
+    auto behaviour = registry.behaviour(pid);
+    behaviour.*trait = value;
+    registry.setBehaviour(pid, behaviour);
 }
 
-void SimBrowser::setHangs(bool hangs) {
-    auto behaviour = registry.behaviour(processID);
-    behaviour.hangs = hangs;
-    registry.setBehaviour(processID, behaviour);
-}
+}  // namespace
 
-void SimBrowser::setQuitsMidCall(bool quits) {
-    auto behaviour = registry.behaviour(processID);
-    behaviour.quitsMidCall = quits;
-    registry.setBehaviour(processID, behaviour);
-}
-
-void SimBrowser::setRealDelay(double seconds) {
-    auto behaviour = registry.behaviour(processID);
-    behaviour.realDelay = seconds;
-    registry.setBehaviour(processID, behaviour);
-}
+void SimBrowser::setDelay(double seconds) { setTrait(registry, processID, &SimScripting::Behaviour::delay, seconds); }
+void SimBrowser::setHangs(bool hangs) { setTrait(registry, processID, &SimScripting::Behaviour::hangs, hangs); }
+void SimBrowser::setQuitsMidCall(bool quits) { setTrait(registry, processID, &SimScripting::Behaviour::quitsMidCall, quits); }
+void SimBrowser::setRealDelay(double seconds) { setTrait(registry, processID, &SimScripting::Behaviour::realDelay, seconds); }
 
 void SimBrowser::setAutomation(int status, int answer) { registry.setAutomation(who.bundleIdentifier, status, answer); }
 

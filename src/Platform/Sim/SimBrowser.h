@@ -10,6 +10,7 @@
 // face changes. The order of its windows is the desktop's: raising a window through accessibility
 // makes it the browser's front window too, as it does in a real browser.
 
+#include "Platform/Sim/DesktopChanges.h"
 #include "Platform/Sim/SimDesktop.h"
 #include "Platform/Sim/SimScripting.h"
 
@@ -76,6 +77,16 @@ protected:
     bool isOnDesktop(std::uint32_t window) const;
     void note(std::string line);
 
+    // Puts a browser's windows (front to back, each with its desktop `number`) in the desktop's order
+    // `order` and drops those the desktop no longer has. Windows not yet shown (number 0) go in front,
+    // where they are about to appear. Answers whether any window went.
+    template <typename Window>
+    static bool arrange(std::vector<Window>& model, const std::vector<std::uint32_t>& order);
+    // Hands `changes` to the desktop, then gives each window they opened its number; `keyOf` names a
+    // window as the changes did. Takes `lock()` only after the desktop is done.
+    template <typename Window, typename KeyOf>
+    void carryOut(const DesktopChanges& changes, std::vector<Window>& model, KeyOf keyOf);
+
 private:
     SimDesktop& desk;
     SimScripting& registry;
@@ -85,5 +96,26 @@ private:
     std::vector<std::string> lines;
     std::function<void(const std::string&)> echo;
 };
+
+template <typename Window>
+bool SimBrowser::arrange(std::vector<Window>& model, const std::vector<std::uint32_t>& order) {
+    std::vector<Window> arranged;
+    for (auto number : order)
+        for (auto& window : model)
+            if (window.number == number) arranged.push_back(std::move(window));
+    for (auto& window : model)
+        if (window.number == 0) arranged.insert(arranged.begin(), std::move(window));
+    const bool closed = arranged.size() != model.size();
+    model = std::move(arranged);
+    return closed;
+}
+
+template <typename Window, typename KeyOf>
+void SimBrowser::carryOut(const DesktopChanges& changes, std::vector<Window>& model, KeyOf keyOf) {
+    const auto opened = changes.apply(desk, processID);
+    std::lock_guard guard(mutex);
+    for (auto& window : model)
+        if (auto found = opened.find(keyOf(window)); found != opened.end()) window.number = found->second;
+}
 
 }  // namespace norvale::sim

@@ -618,9 +618,7 @@ std::expected<std::unique_ptr<SimChromium>, std::string> SimChromium::fromScene(
             window.bounds = BrowserScene::frame(entry, index++);
             window.profile = BrowserScene::text(entry, "profile");
             window.givenName = BrowserScene::text(entry, "name");
-            if (auto incognito = entry.find("incognito"); incognito != entry.end() && incognito->is_boolean()) {
-                window.incognito = incognito->get<bool>();
-            }
+            window.incognito = BrowserScene::flag(entry, "incognito");
             if (auto active = entry.find("active"); active != entry.end() && active->is_number_integer()) {
                 window.activeTab = active->get<int>();
             }
@@ -628,7 +626,7 @@ std::expected<std::unique_ptr<SimChromium>, std::string> SimChromium::fromScene(
             if (tabs != entry.end() && tabs->is_array()) {
                 for (const auto& tab : *tabs) {
                     std::string url = BrowserScene::text(tab, "url");
-                    bool loading = tab.is_object() && tab.value("loading", false) == true;
+                    bool loading = BrowserScene::flag(tab, "loading");
                     window.tabs.push_back(Tab{0, BrowserScene::text(tab, "title", BrowserScene::pageTitle(url)), url, loading});
                 }
             }

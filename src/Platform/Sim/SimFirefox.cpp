@@ -47,29 +47,24 @@ std::unique_ptr<SimFirefox> SimFirefox::fromScene(SimDesktop& desktop, SimScript
     const auto folder = BrowserScene::text(object, "dataFolder", known && known->dataFolder ? *known->dataFolder : "Firefox");
     auto browser = std::make_unique<SimFirefox>(desktop, scripting, home, std::move(identity), folder);
     BrowserScene::applyBehaviour(*browser, object);
-    if (!object.is_object()) return browser;
-    for (const auto& name : object.value("profiles", nlohmann::json::array()))
+    for (const auto& name : BrowserScene::list(object, "profiles"))
         if (name.is_string()) browser->addProfile(name.get<std::string>());
-    auto windows = object.value("windows", nlohmann::json::array());
-    if (!windows.is_array()) return browser;
     std::size_t position = 0;
-    for (const auto& window : windows) {
-        const bool isPrivate = window.is_object() && window.value("private", false);
+    for (const auto& window : BrowserScene::list(object, "windows")) {
+        const bool isPrivate = BrowserScene::flag(window, "private");
         const auto id = browser->addWindow(BrowserScene::text(window, "profile"), isPrivate,
                                            BrowserScene::frame(window, position++));
         int active = 0;
-        auto tabs = window.is_object() ? window.value("tabs", nlohmann::json::array()) : nlohmann::json::array();
-        for (const auto& tab : tabs) {
+        for (const auto& tab : BrowserScene::list(window, "tabs")) {
             int index = 0;
-            auto history = tab.is_object() ? tab.value("history", nlohmann::json::array()) : nlohmann::json::array();
-            for (const auto& page : history) {
+            for (const auto& page : BrowserScene::list(tab, "history")) {
                 if (index == 0) index = browser->addTab(id, BrowserScene::text(page, "url"), BrowserScene::text(page, "title"));
                 else browser->navigate(id, index, BrowserScene::text(page, "url"), BrowserScene::text(page, "title"));
             }
             if (index == 0) index = browser->addTab(id, BrowserScene::text(tab, "url"), BrowserScene::text(tab, "title"));
             else if (tab.contains("url")) browser->navigate(id, index, BrowserScene::text(tab, "url"), BrowserScene::text(tab, "title"));
-            if (tab.is_object() && tab.value("hidden", false)) browser->setHidden(id, index, true);
-            if (tab.is_object() && tab.value("active", false)) active = index;
+            if (BrowserScene::flag(tab, "hidden")) browser->setHidden(id, index, true);
+            if (BrowserScene::flag(tab, "active")) active = index;
         }
         if (active > 0) browser->select(id, active);
     }
@@ -162,22 +157,12 @@ void SimFirefox::publish(const Window& window, DesktopChanges& changes) const {
 void SimFirefox::followDesktop() {
     const auto order = windowsFrontToBack();
     std::lock_guard guard(lock());
-    std::vector<Window> arranged;
-    for (auto number : order)
-        for (auto& window : model)
-            if (window.number == number) arranged.push_back(std::move(window));
-    for (auto& window : model)
-        if (window.number == 0) arranged.insert(arranged.begin(), std::move(window));
-    const bool closed = arranged.size() != model.size();
-    model = std::move(arranged);
-    if (closed) writeSessions();
+    // A window closed on the desktop leaves the session too.
+    if (arrange(model, order)) writeSessions();
 }
 
 void SimFirefox::apply(const DesktopChanges& changes) {
-    const auto opened = changes.apply(desktop(), pid());
-    std::lock_guard guard(lock());
-    for (auto& window : model)
-        if (auto found = opened.find(window.id); found != opened.end()) window.number = found->second;
+    carryOut(changes, model, [](const Window& window) { return window.id; });
 }
 
 SimFirefox::Window* SimFirefox::find(std::uint64_t id) {

@@ -24,6 +24,8 @@ std::string statusDescription(int status) {
 
 AEDesc errorReply(int number) { return reply::record({{ae::errorNumber, AEDesc::int32(number)}}); }
 
+std::string notAuthorized(const std::string& name) { return fmt::format("Not authorized to send Apple events to {}.", name); }
+
 class SimScript : public AppleScript::Script {
 public:
     SimScript(SimScripting& engine, std::string source) : engine(engine), source(std::move(source)) {}
@@ -197,9 +199,23 @@ void SimScripting::record(Received call) {
     calls.push_back(std::move(call));
 }
 
+int SimScripting::settle(Automation& automation) {
+    if (automation.status == ae::wouldRequireUserConsent) {
+        ++automation.prompts;
+        automation.status = automation.answer;
+    }
+    return automation.status;
+}
+
 std::optional<int> SimScripting::interrupt(int pid, double timeout) {
     auto running = desk.runningApplication(pid);
     if (!running || running->terminated) return ae::processNotFound;
+    {
+        // The system stands between the sender and the app: a target the user denied never sees the call,
+        // and one not yet asked is asked first, always, whatever the sender wanted.
+        std::lock_guard lock(mutex);
+        if (settle(automations[running->bundleIdentifier]) == ae::notPermitted) return ae::notPermitted;
+    }
     Behaviour current = behaviour(pid);
     if (current.quitsMidCall) {
         desk.quit(pid);
@@ -218,7 +234,12 @@ std::expected<AEDesc, AEError> SimScripting::send(const AppleEvent& event, std::
         return result;
     };
     if (auto status = interrupt(event.targetProcess, timeoutSeconds)) {
-        return finish(std::expected<AEDesc, AEError>(std::unexpected(AEError{*status, statusDescription(*status)})));
+        auto description = statusDescription(*status);
+        if (*status == ae::notPermitted) {
+            auto running = desk.runningApplication(event.targetProcess);
+            description = notAuthorized(running ? running->localizedName : std::string());
+        }
+        return finish(std::expected<AEDesc, AEError>(std::unexpected(AEError{*status, std::move(description)})));
     }
     EventHandler handler;
     {
@@ -246,11 +267,7 @@ int SimScripting::permissionToAutomate(const std::string& bundleIdentifier, Four
     if (pidOf(bundleIdentifier) == 0) return ae::processNotFound;
     lock.lock();
     Automation& automation = automations[bundleIdentifier];
-    if (askUserIfNeeded && automation.status == ae::wouldRequireUserConsent) {
-        ++automation.prompts;
-        automation.status = automation.answer;
-    }
-    return automation.status;
+    return askUserIfNeeded ? settle(automation) : automation.status;
 }
 
 std::unique_ptr<AppleScript::Script> SimScripting::make(const std::string& source) {
@@ -292,6 +309,8 @@ std::expected<AEDesc, ScriptError> SimScripting::runScript(const std::string& so
             return finish(std::unexpected(ScriptError{*status, fmt::format("{} got an error: AppleEvent timed out.", name)}));
         case ae::connectionInvalid:
             return finish(std::unexpected(ScriptError{*status, fmt::format("{} got an error: Connection is invalid.", name)}));
+        case ae::notPermitted:
+            return finish(std::unexpected(ScriptError{*status, notAuthorized(name)}));
         default:
             return finish(std::unexpected(ScriptError{*status, "Application isn\u2019t running."}));
         }

@@ -71,7 +71,8 @@ public:
 
     // Automation permission as the system keeps it per target app: 0 allowed (the default), -1744 not
     // asked, -1743 denied, or another status. Asking while not asked shows the prompt, and the state
-    // becomes `answer`.
+    // becomes `answer`. Events and scripts to a denied app fail with -1743 before the app sees them; one
+    // to an app not yet asked shows the prompt first.
     void setAutomation(const std::string& bundleIdentifier, int status, int answer = ae::noError);
     int automation(const std::string& bundleIdentifier) const;
     int automationPrompts(const std::string& bundleIdentifier) const;
@@ -114,8 +115,11 @@ private:
         bool hangs = false;
     };
 
-    // Process-level failures common to events and scripts; none when the call goes through.
+    // Process-level failures common to events and scripts, the system's refusal of automation among
+    // them; none when the call goes through.
     std::optional<int> interrupt(int pid, double timeout);
+    // The state once the user answered the prompt a target not yet asked brings up. Called under `mutex`.
+    static int settle(Automation& automation);
     int pidOf(const std::string& bundleIdentifier) const;
     SimBrowser* browserFor(int pid) const;
     double clockNow() const;

@@ -15,21 +15,6 @@ namespace {
 
 using Line = ScriptText::Line;
 
-Line exact(std::string_view text) {
-    std::string pattern;
-    for (char c : text) {
-        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
-        pattern += c;
-    }
-    return Line{pattern};
-}
-
-std::vector<Line> exactly(std::initializer_list<std::string_view> lines) {
-    std::vector<Line> form;
-    for (auto line : lines) form.push_back(exact(line));
-    return form;
-}
-
 const std::vector<std::string> listingHead = {
     "set out to {}", "repeat with w in (every window)", "try", "set b to {0, 0, 0, 0}", "set cur to 0",
     "set curURL to \"\"", "set prof to \"\"", "set sp to \"\"",
@@ -53,7 +38,7 @@ std::optional<Ask> askOf(const std::string& line) {
 }
 
 const std::vector<Line>& frontTabForm() {
-    static const auto form = exactly({
+    static const auto form = ScriptText::exactly({
         "repeat with w in windows", "try", "set t to current tab of w", "set i to 0", "try", "set i to index of t",
         "end try", "return {id of w, i, name of t, URL of t}", "end try", "end repeat", "return {}",
     });
@@ -65,20 +50,20 @@ const std::vector<Line>& switchForm() {
         {"set w to window id NUM"},
         {"set i to NUM"},
         {R"(if \(URL of tab i of w\) is not LIT then)"},
-        exact("set i to 0"),
-        exact("set n to 0"),
-        exact("repeat with t in tabs of w"),
-        exact("set n to n + 1"),
+        ScriptText::exact("set i to 0"),
+        ScriptText::exact("set n to 0"),
+        ScriptText::exact("repeat with t in tabs of w"),
+        ScriptText::exact("set n to n + 1"),
         {R"(if \(URL of t\) is LIT then)"},
-        exact("set i to n"),
-        exact("exit repeat"),
-        exact("end if"),
-        exact("end repeat"),
-        exact("end if"),
-        exact("if i > 0 then set current tab of w to tab i of w"),
-        exact("set index of w to 1"),
-        exact("activate"),
-        exact("return bounds of w"),
+        ScriptText::exact("set i to n"),
+        ScriptText::exact("exit repeat"),
+        ScriptText::exact("end if"),
+        ScriptText::exact("end repeat"),
+        ScriptText::exact("end if"),
+        ScriptText::exact("if i > 0 then set current tab of w to tab i of w"),
+        ScriptText::exact("set index of w to 1"),
+        ScriptText::exact("activate"),
+        ScriptText::exact("return bounds of w"),
     };
     return form;
 }
@@ -86,9 +71,9 @@ const std::vector<Line>& switchForm() {
 const std::vector<Line>& raiseForm() {
     static const std::vector<Line> form = {
         {"set w to window id NUM"},
-        exact("set index of w to 1"),
-        exact("activate"),
-        exact("return {bounds of w, name of current tab of w}"),
+        ScriptText::exact("set index of w to 1"),
+        ScriptText::exact("activate"),
+        ScriptText::exact("return {bounds of w, name of current tab of w}"),
     };
     return form;
 }
@@ -98,14 +83,14 @@ const std::vector<Line>& closeTabForm() {
         {"set w to window id NUM"},
         {R"(if \(URL of tab NUM of w\) is LIT then)"},
         {"close tab NUM of w"},
-        exact("return"),
-        exact("end if"),
-        exact("repeat with t in tabs of w"),
+        ScriptText::exact("return"),
+        ScriptText::exact("end if"),
+        ScriptText::exact("repeat with t in tabs of w"),
         {R"(if \(URL of t\) is LIT then)"},
-        exact("close t"),
-        exact("exit repeat"),
-        exact("end if"),
-        exact("end repeat"),
+        ScriptText::exact("close t"),
+        ScriptText::exact("exit repeat"),
+        ScriptText::exact("end if"),
+        ScriptText::exact("end repeat"),
     };
     return form;
 }
@@ -113,12 +98,12 @@ const std::vector<Line>& closeTabForm() {
 const std::vector<Line>& newWindowForm() {
     static const std::vector<Line> form = {
         {R"(make new document with properties \{URL:LIT\})"},
-        exact("set w to window 1"),
+        ScriptText::exact("set w to window 1"),
         {R"(make new tab at end of tabs of w with properties \{URL:LIT\})", true},
         {"set current tab of w to tab NUM of w"},
         {R"(set bounds of w to \{NUM, NUM, NUM, NUM\})", true},
-        exact("activate"),
-        exact("return id of w"),
+        ScriptText::exact("activate"),
+        ScriptText::exact("return id of w"),
     };
     return form;
 }
@@ -207,16 +192,13 @@ std::unique_ptr<SimWebKit> SimWebKit::fromScene(SimDesktop& desktop, SimScriptin
     if (object.is_object()) options.profiles = object.value("profiles", false);
     auto browser = std::make_unique<SimWebKit>(desktop, scripting, BrowserScene::identity(object, defaultIdentity()), options);
     BrowserScene::applyBehaviour(*browser, object);
-    auto windows = object.is_object() ? object.value("windows", nlohmann::json::array()) : nlohmann::json::array();
-    if (!windows.is_array()) return browser;
     std::size_t index = 0;
-    for (const auto& window : windows) {
+    for (const auto& window : BrowserScene::list(object, "windows")) {
         const auto id = browser->addWindow(BrowserScene::text(window, "profile"), BrowserScene::frame(window, index++));
         int active = 0;
-        auto tabs = window.is_object() ? window.value("tabs", nlohmann::json::array()) : nlohmann::json::array();
-        for (const auto& tab : tabs) {
+        for (const auto& tab : BrowserScene::list(window, "tabs")) {
             const int position = browser->addTab(id, BrowserScene::text(tab, "url"), BrowserScene::text(tab, "title"));
-            if (tab.is_object() && tab.value("active", false)) active = position;
+            if (BrowserScene::flag(tab, "active")) active = position;
         }
         if (active > 0) browser->select(id, active);
     }
@@ -244,20 +226,11 @@ void SimWebKit::publish(const Window& window, DesktopChanges& changes) const {
 void SimWebKit::followDesktop() {
     const auto order = windowsFrontToBack();
     std::lock_guard guard(lock());
-    std::vector<Window> arranged;
-    for (auto number : order)
-        for (auto& window : model)
-            if (window.number == number) arranged.push_back(std::move(window));
-    for (auto& window : model)
-        if (window.number == 0) arranged.insert(arranged.begin(), std::move(window));
-    model = std::move(arranged);
+    arrange(model, order);
 }
 
 void SimWebKit::apply(const DesktopChanges& changes) {
-    const auto opened = changes.apply(desktop(), pid());
-    std::lock_guard guard(lock());
-    for (auto& window : model)
-        if (auto found = opened.find(static_cast<std::uint64_t>(window.id)); found != opened.end()) window.number = found->second;
+    carryOut(changes, model, [](const Window& window) { return static_cast<std::uint64_t>(window.id); });
 }
 
 SimWebKit::Window& SimWebKit::makeWindow(const std::string& profile, std::optional<Rect> frame, DesktopChanges& changes) {
@@ -321,10 +294,6 @@ std::vector<SimWebKit::Window> SimWebKit::windows() {
 }
 
 std::expected<AEDesc, ScriptError> SimWebKit::run(const ScriptText& script) {
-    // The system turns a script away before the browser sees it when the user denied automation.
-    if (scripting().automation(identity().bundleIdentifier) == ae::notPermitted)
-        return std::unexpected(
-            ScriptError{ae::notPermitted, fmt::format("Not authorized to send Apple events to {}.", identity().name)});
     followDesktop();
     DesktopChanges changes;
     std::expected<AEDesc, ScriptError> reply;

@@ -17,10 +17,8 @@ std::unique_ptr<SimWindowOnly> SimWindowOnly::fromScene(SimDesktop& desktop, Sim
                                                         const nlohmann::json& object) {
     auto browser = std::make_unique<SimWindowOnly>(desktop, scripting, BrowserScene::identity(object, defaultIdentity()));
     BrowserScene::applyBehaviour(*browser, object);
-    auto windows = object.is_object() ? object.value("windows", nlohmann::json::array()) : nlohmann::json::array();
-    if (!windows.is_array()) return browser;
     std::size_t index = 0;
-    for (const auto& window : windows) {
+    for (const auto& window : BrowserScene::list(object, "windows")) {
         const auto frame = BrowserScene::frame(window, index++);
         if (window.is_object() && window.contains("page")) browser->openPage(BrowserScene::text(window, "page"), frame);
         else browser->addWindow(BrowserScene::text(window, "title"), frame);

@@ -1,0 +1,23 @@
+#pragma once
+
+// ICU works on UTF-16 strings and the program on UTF-8 ones; these are the two crossings, for the
+// Foundation files built on ICU. Ill-formed UTF-8 reads as U+FFFD, as ICU converts it.
+
+#include <unicode/unistr.h>
+
+#include <string>
+#include <string_view>
+
+namespace norvale::icustrings {
+
+inline icu::UnicodeString unicode(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+inline std::string utf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+}  // namespace norvale::icustrings
