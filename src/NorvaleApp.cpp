@@ -7,6 +7,7 @@
 #include "Platform/Qt/SnapshotRegistry.h"
 #include "Platform/Sim/SimMac.h"
 #include "Runtime/Log.h"
+#include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
 #include "Views/ViewKitSnapshots.h"
 
@@ -112,6 +113,7 @@ int runRender(const std::vector<std::string>& arguments) {
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     registerViewKitSnapshots(SnapshotRegistry::shared());
+    registerSharedViewSnapshots(SnapshotRegistry::shared());
     if (arguments.empty()) {
         std::fputs("Norvale runs here against a simulated Mac.\n", stderr);
         std::fputs(kUsage, stderr);

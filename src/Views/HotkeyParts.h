@@ -4,6 +4,8 @@
 // Shift, Command whatever order they were pressed in, then the key's name. These are the texts that a
 // shortcut's one-line display joins, kept apart so that each sits on its own cap.
 
+#include "System/Hotkey.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,9 +16,7 @@ namespace norvale {
 // Command 0x100000); other bits are ignored.
 std::vector<std::string> hotkeyParts(std::uint64_t modifiers, std::string keyName);
 
-// The name a key cap shows for a key code: "Tab", "Space", the F-keys, the arrows and other special
-// keys by their glyphs, and otherwise the keyboard layout's character for the key, upper-cased ("?"
-// when the layout has none).
-std::string keyCapName(std::uint16_t keyCode);
+// The caps of a keystroke, its key named as `Hotkey::keyName` names it.
+std::vector<std::string> hotkeyParts(const Hotkey& hotkey);
 
 }  // namespace norvale

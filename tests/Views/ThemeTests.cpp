@@ -92,36 +92,13 @@ TEST(HotkeyParts, ModifierGlyphsComeInTheFixedOrderWhateverTheBitsSay) {
     for (const Case& c : cases) EXPECT_EQ(hotkeyParts(c.modifiers, c.key), c.expected) << c.key;
 }
 
-TEST(HotkeyParts, KeyNamesComeFromTheTablesThenTheLayoutUpperCased) {
-    TestLoop loop;
-    testing::SimulatedMac mac;
-    mac.desktop().setKeyboardLayout("com.apple.keylayout.US");
-    struct Case {
-        std::uint16_t keyCode;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {48, "Tab"}, {49, "Space"}, {122, "F1"}, {111, "F12"}, {123, "←"}, {53, "⎋"},
-        {40, "K"},   {43, ","},     {18, "1"},   {0, "A"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(keyCapName(c.keyCode), c.expected) << c.keyCode;
-}
-
-TEST(HotkeyParts, TheLayoutInForceNamesTheKeys) {
+TEST(HotkeyParts, AKeystrokesCapsNameItsKeyInTheLayoutInForce) {
     TestLoop loop;
     testing::SimulatedMac mac;
     mac.desktop().setKeyboardLayout("com.apple.keylayout.German");
-    EXPECT_EQ(keyCapName(16), "Z");
-    EXPECT_EQ(keyCapName(33), "Ü");
-    EXPECT_EQ(keyCapName(27), "SS");  // full case mapping, as the system upper-cases ß
-}
-
-TEST(HotkeyParts, AKeyTheLayoutCannotNameShowsAQuestionMark) {
-    TestLoop loop;
-    testing::SimulatedMac mac;
-    mac.desktop().setLayoutDataAvailable(false);
-    EXPECT_EQ(keyCapName(40), "?");
-    EXPECT_EQ(keyCapName(49), "Space");  // named keys need no layout
+    EXPECT_EQ(hotkeyParts(Hotkey{16, Hotkey::control | Hotkey::option}), (std::vector<std::string>{"⌃", "⌥", "Z"}));
+    EXPECT_EQ(hotkeyParts(Hotkey{49, Hotkey::option}), (std::vector<std::string>{"⌥", "Space"}));
+    EXPECT_EQ(hotkeyParts(Hotkey{96}), (std::vector<std::string>{"F5"}));
 }
 
 }  // namespace
