@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace norvale {
 
@@ -16,6 +17,20 @@ struct GoogleAccount {
 
     // The address when there is one, else "account <slot>", else empty.
     std::string label() const;
+
+    // Whether the host (any letter case) is Google's search or video domain, or a subdomain of either at
+    // any depth. A name that only ends in the same letters ("notgoogle.com") is someone else's.
+    static bool isGoogleHost(std::string_view host);
+    // The leftmost e-mail address in the page title, lower-cased.
+    static std::optional<std::string> addressInTitle(std::string_view title);
+    // The account slot the page address names: the number after the first "u" path segment
+    // ("/mail/u/2/"), else the first "authuser" query item. Absent when the address does not parse or the
+    // number does not read as a signed 64-bit integer.
+    static std::optional<std::int64_t> slotInUrl(std::string_view url);
+    // The page address moved to another slot: the number after the first "u" segment replaced, or, when
+    // there is no such number, every "authuser" item dropped and one with the slot appended. Text that
+    // does not parse comes back unchanged.
+    static std::string rewrite(std::string_view url, std::int64_t slot);
 
     bool operator==(const GoogleAccount&) const = default;
 };
