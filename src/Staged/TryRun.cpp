@@ -1,17 +1,13 @@
 #include "Staged/TryRun.h"
 
-#include "Browsers/ArcSource.h"
-#include "Browsers/BrowserDetection.h"
-#include "Browsers/ChromiumSource.h"
-#include "Browsers/FirefoxSource.h"
-#include "Browsers/WebKitSource.h"
-#include "Browsers/WindowsSource.h"
+#include "Model/TabStore.h"
 #include "Platform/Application.h"
 #include "Platform/Platform.h"
 #include "Runtime/Localized.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace norvale {
@@ -23,23 +19,7 @@ void say(const std::string& line) {
     std::fflush(stdout);
 }
 
-std::unique_ptr<BrowserSource> makeSource(const BrowserKind& kind) {
-    switch (kind.family) {
-        case BrowserKind::Family::chromium: return std::make_unique<ChromiumSource>(kind);
-        case BrowserKind::Family::arc: return std::make_unique<ArcSource>(kind);
-        case BrowserKind::Family::webkit: return std::make_unique<WebKitSource>(kind);
-        case BrowserKind::Family::firefox: return std::make_unique<FirefoxSource>(kind);
-        case BrowserKind::Family::windows: break;
-    }
-    return std::make_unique<WindowsSource>(kind);
-}
 }  // namespace
-
-BrowserSource& TryRun::source(const BrowserKind& kind) {
-    auto& kept = sources[kind.bundleID];
-    if (!kept || kept->kind().family != kind.family) kept = makeSource(kind);
-    return *kept;
-}
 
 Task<void> TryRun::start() {
     busy = true;
@@ -50,29 +30,29 @@ Task<void> TryRun::start() {
 }
 
 Task<void> TryRun::readBrowsers() {
-    co_await BrowserDetection::shared().refresh();
-    listed.clear();
-    auto kinds = BrowserDetection::shared().runningKinds();
-    if (kinds.empty()) say("No browser is running.");
-    for (const auto& kind : kinds) {
-        auto& reader = source(kind);
-        auto tabs = co_await reader.tabs();
-        if (!tabs) {
-            say(fmt::format("{}: {}", kind.name, tabs.error().description()));
-            continue;
+    TabStore& store = TabStore::shared();
+    co_await store.refresh();
+    listed = store.tabs();
+    if (listed.empty() && store.problems().empty()) say("No browser is running.");
+    for (const auto& [name, line] : store.problems()) say(line);
+    std::optional<std::string> browser;
+    std::optional<std::int64_t> window;
+    for (std::size_t number = 1; number <= listed.size(); ++number) {
+        const BrowserTab& tab = listed[number - 1];
+        if (browser != tab.browser.bundleID) {
+            browser = tab.browser.bundleID;
+            window.reset();
+            auto count = std::count_if(listed.begin(), listed.end(),
+                                       [&](const BrowserTab& other) { return other.browser.bundleID == *browser; });
+            say(fmt::format("{} ({})", tab.browser.name,
+                            trPlural("{} tab", "{} tabs", static_cast<long long>(count), "Number of tabs a browser has open")));
         }
-        say(fmt::format("{} ({})", kind.name, trPlural("{} tab", "{} tabs", static_cast<long long>(tabs->size()),
-                                                         "Number of tabs a browser has open")));
-        std::optional<std::int64_t> window;
-        for (auto& tab : *tabs) {
-            if (window != tab.windowID) {
-                window = tab.windowID;
-                std::string profile = tab.profile ? fmt::format(", {}", tab.profile->name) : std::string();
-                say(fmt::format("  window {}{}{}", tab.windowOrder, profile, tab.isPrivate ? ", private" : ""));
-            }
-            listed.push_back(tab);
-            say(fmt::format("  {:>3}. {}{}  {}", listed.size(), tab.isActiveInWindow ? "* " : "  ", tab.title, tab.url));
+        if (window != tab.windowID) {
+            window = tab.windowID;
+            std::string profile = tab.profile ? fmt::format(", {}", tab.profile->name) : std::string();
+            say(fmt::format("  window {}{}{}", tab.windowOrder, profile, tab.isPrivate ? ", private" : ""));
         }
+        say(fmt::format("  {:>3}. {}{}  {}", number, tab.isActiveInWindow ? "* " : "  ", tab.title, tab.url));
     }
     say("Type a number and Return to switch to that tab, r to read the browsers again, q to quit.");
 }
@@ -84,7 +64,8 @@ Task<void> TryRun::switchTo(std::size_t number) {
     }
     BrowserTab tab = listed[number - 1];
     say(fmt::format("Switching to \"{}\" in {}", tab.title, tab.browser.name));
-    auto done = co_await source(tab.browser).activate(tab);
+    auto source = TabStore::shared().source(tab.browser);
+    auto done = co_await source->activate(tab);
     if (!done) say(fmt::format("{} couldn't switch: {}", tab.browser.name, done.error().description()));
 }
 

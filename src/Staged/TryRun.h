@@ -4,13 +4,10 @@
 // browser of the scene as the panel would and lists the tabs; typing a number switches to that tab, and
 // what the simulated desktop does in answer is printed as it happens.
 
-#include "Browsers/BrowserSource.h"
 #include "Model/Tab/BrowserTab.h"
 #include "Runtime/Task.h"
 
 #include <deque>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,9 +28,7 @@ private:
     Task<void> handle(std::string line);
     Task<void> work();
     void quit();
-    BrowserSource& source(const BrowserKind& kind);
 
-    std::map<std::string, std::unique_ptr<BrowserSource>> sources;
     std::vector<BrowserTab> listed;
     std::deque<std::string> pending;
     bool busy = false;

@@ -1,0 +1,74 @@
+#include "Model/TabStore.h"
+
+#include <utility>
+
+namespace norvale {
+
+Task<void> TabStore::refresh() {
+    if (refreshTask) {
+        Future<void> running = *refreshTask;
+        co_await running;
+        co_return;
+    }
+    // A read whose every step answered at once has ended already and is not kept as in progress.
+    Future<void> running = share(readAndFinish());
+    if (!running.isResolved()) refreshTask = running;
+    co_await running;
+}
+
+Task<void> TabStore::refreshIfOlder(double seconds) {
+    const auto& last = lastRefreshField.peek();
+    if (last && MainLoop::current().now() - *last < seconds) co_return;
+    co_await refresh();
+}
+
+// The guard is cleared by the read itself, before anyone waiting hears that it ended, so a refresh asked
+// for after a read has ended always starts a new one.
+Task<void> TabStore::readAndFinish() {
+    co_await read();
+    refreshTask.reset();
+}
+
+Task<void> TabStore::read() {
+    co_await detection.refresh();
+    runningCache.reset();
+    TabsByBrowser read;
+    Problems lines;
+
+    struct Pending {
+        std::shared_ptr<BrowserSource> source;
+        BrowserKind kind;
+        Future<BrowserSource::Result<std::vector<BrowserTab>>> outcome;
+    };
+    // Every reading starts before the first is awaited, so slow browsers overlap instead of adding up.
+    std::vector<Pending> pending;
+    for (auto& source : runningSources()) {
+        BrowserKind kind = source->kind();
+        if (kind.usesAppleScript()) {
+            auto state = co_await permissions.state(kind);
+            if (state == Permissions::Automation::unresponsive) {
+                lines.insert_or_assign(kind.name, notAnsweringLine(kind));
+                continue;
+            }
+        }
+        auto outcome = share(source->tabs());
+        pending.push_back(Pending{std::move(source), std::move(kind), std::move(outcome)});
+    }
+
+    for (auto& entry : pending) {
+        auto outcome = co_await entry.outcome;
+        if (outcome) {
+            read.insert_or_assign(entry.kind.bundleID, std::move(*outcome));
+            readableIDs.insert(entry.kind.bundleID);
+        } else {
+            lines.insert_or_assign(entry.kind.name, problemLine(entry.kind, outcome.error()));
+        }
+    }
+
+    auto tabs = accounts.resolve(merged(registry.all(), read));
+    if (tabs != tabsField.peek()) setTabs(std::move(tabs));
+    problemsField.set(std::move(lines));
+    lastRefreshField.set(MainLoop::current().now());
+}
+
+}  // namespace norvale

@@ -1,0 +1,95 @@
+#include "Model/TabStore.h"
+
+#include "Browsers/ArcSource.h"
+#include "Browsers/ChromiumSource.h"
+#include "Browsers/FirefoxSource.h"
+#include "Browsers/WebKitSource.h"
+#include "Browsers/WindowsSource.h"
+#include "Runtime/Localized.h"
+
+#include <fmt/format.h>
+
+namespace norvale {
+
+TabStore& TabStore::shared() {
+    static TabStore store(BrowserRegistry::shared(), BrowserDetection::shared(), Permissions::shared(), makeSource,
+                          GoogleAccountBook::shared());
+    return store;
+}
+
+std::shared_ptr<BrowserSource> TabStore::makeSource(const BrowserKind& kind) {
+    switch (kind.family) {
+        case BrowserKind::Family::chromium: return std::make_shared<ChromiumSource>(kind);
+        case BrowserKind::Family::arc: return std::make_shared<ArcSource>(kind);
+        case BrowserKind::Family::webkit: return std::make_shared<WebKitSource>(kind);
+        case BrowserKind::Family::firefox: return std::make_shared<FirefoxSource>(kind);
+        case BrowserKind::Family::windows: break;
+    }
+    return std::make_shared<WindowsSource>(kind);
+}
+
+TabStore::TabStore(BrowserRegistry& registry, BrowserDetection& detection, Permissions& permissions,
+                   SourceFactory factory, GoogleAccountBook& accounts)
+    : registry(registry), detection(detection), permissions(permissions), factory(std::move(factory)),
+      accounts(accounts) {}
+
+std::shared_ptr<BrowserSource> TabStore::source(const BrowserKind& kind) {
+    auto& kept = sourcesByID[kind.bundleID];
+    // Only a change of family needs another class; a kept source keeps its caches otherwise.
+    if (!kept || kept->kind().family != kind.family) kept = factory(kind);
+    return kept;
+}
+
+std::shared_ptr<BrowserSource> TabStore::source(std::string_view bundleID) {
+    auto kind = registry.kind(bundleID);
+    if (!kind) return nullptr;
+    return source(*kind);
+}
+
+std::vector<std::shared_ptr<BrowserSource>> TabStore::sources() const {
+    std::vector<std::shared_ptr<BrowserSource>> built;
+    for (const auto& kind : registry.all()) {
+        if (auto kept = sourcesByID.find(kind.bundleID); kept != sourcesByID.end()) built.push_back(kept->second);
+    }
+    return built;
+}
+
+std::vector<std::shared_ptr<BrowserSource>> TabStore::runningSources() {
+    double now = MainLoop::current().uptime();
+    if (runningCache && now - runningCache->at < kRunningCacheAge) return runningCache->sources;
+    std::vector<std::shared_ptr<BrowserSource>> running;
+    for (const auto& kind : detection.runningKinds()) running.push_back(source(kind));
+    runningCache = RunningCache{running, now};
+    return running;
+}
+
+void TabStore::setTabs(std::vector<BrowserTab> tabs) {
+    tabsField.set(std::move(tabs));
+    ++version;
+}
+
+std::string TabStore::notAnsweringLine(const BrowserKind& kind) {
+    return trf("{} isn't answering", "Bottom bar: the browser doesn't answer Apple events; its name", kind.name);
+}
+
+std::string TabStore::problemLine(const BrowserKind& kind, const SourceFailure& failure) {
+    const auto* script = failure.scriptFailure();
+    // -1743 (denied) and -1744 (not asked yet) are the system refusing Automation.
+    if (script && (script->number == -1743 || script->number == -1744)) {
+        return trf("Not allowed to read {} yet", "Bottom bar: Automation of the browser is not granted; the browser's name",
+                   kind.name);
+    }
+    return fmt::format("{}: {}", kind.name, failure.description());
+}
+
+std::vector<BrowserTab> TabStore::merged(const std::vector<BrowserKind>& catalogue, const TabsByBrowser& read) {
+    std::vector<BrowserTab> tabs;
+    for (const auto& kind : catalogue) {
+        auto found = read.find(kind.bundleID);
+        if (found == read.end()) continue;
+        tabs.insert(tabs.end(), found->second.begin(), found->second.end());
+    }
+    return tabs;
+}
+
+}  // namespace norvale

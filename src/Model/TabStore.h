@@ -1,0 +1,137 @@
+#pragma once
+
+// The program's one store of every tab of every running browser. It keeps one browser source per bundle
+// identifier (built on demand and kept, so a source's caches outlive a browser that quits), reads all
+// running browsers together, merges their tabs in the catalogue's order and keeps a short problem line for
+// each browser that could not be read. It also watches the frontmost browser's active tab and keeps the
+// order in which tabs were last used. Main thread only.
+
+#include "Browsers/BrowserDetection.h"
+#include "Browsers/BrowserRegistry.h"
+#include "Browsers/BrowserSource.h"
+#include "Model/Tab/BrowserKind.h"
+#include "Model/Tab/BrowserTab.h"
+#include "Model/Tab/GoogleAccountBook.h"
+#include "Runtime/MainLoop.h"
+#include "Runtime/Observed.h"
+#include "Runtime/Task.h"
+#include "System/Permissions.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace norvale {
+
+class TabStore {
+public:
+    using SourceFactory = std::function<std::shared_ptr<BrowserSource>(const BrowserKind&)>;
+    using Problems = std::map<std::string, std::string, std::less<>>;
+    using TabsByBrowser = std::map<std::string, std::vector<BrowserTab>, std::less<>>;
+
+    // The panel model asks for the running sources while it builds rows, and one read asks four times.
+    static constexpr double kRunningCacheAge = 2.0;
+    static constexpr double kPollInterval = 3.0;
+    static constexpr double kPollTolerance = 0.5;
+    static constexpr std::size_t kMaxRecents = 200;
+
+    // Built on first use with the catalogue, detection, permission tracker and account book of the process.
+    static TabStore& shared();
+    // The source class for the kind's family.
+    static std::shared_ptr<BrowserSource> makeSource(const BrowserKind& kind);
+
+    TabStore(BrowserRegistry& registry, BrowserDetection& detection, Permissions& permissions,
+             SourceFactory factory = makeSource, GoogleAccountBook& accounts = GoogleAccountBook::shared());
+    TabStore(const TabStore&) = delete;
+    TabStore& operator=(const TabStore&) = delete;
+
+    // Observed. The merged tabs of the last read, in catalogue order.
+    const std::vector<BrowserTab>& tabs() const { return tabsField.get(); }
+    // Grows with every assignment of the tab list and every recency note; the recency list itself is not
+    // observed, so readers ordering by recency compare this with the value they last built from.
+    std::int64_t tabsVersion() const { return version; }
+    // Observed. One line per browser that could not be read, keyed by the browser's display name.
+    const Problems& problems() const { return problemsField.get(); }
+    // Observed. Wall-clock seconds when the last read ended.
+    const std::optional<double>& lastRefresh() const { return lastRefreshField.get(); }
+    // Browsers read successfully at least once since launch; only ever grows.
+    const std::set<std::string, std::less<>>& readable() const { return readableIDs; }
+    // Recency keys, most recent first.
+    const std::vector<std::string>& recents() const { return recentKeys; }
+
+    // The browser's source, kept per bundle identifier; replaced when the browser's family changed.
+    std::shared_ptr<BrowserSource> source(const BrowserKind& kind);
+    // None when the catalogue knows no browser with the identifier.
+    std::shared_ptr<BrowserSource> source(std::string_view bundleID);
+    // The sources built so far, in catalogue order. Builds nothing.
+    std::vector<std::shared_ptr<BrowserSource>> sources() const;
+    // The sources of the running browsers, in the order the system lists running applications.
+    std::vector<std::shared_ptr<BrowserSource>> runningSources();
+
+    // Reads every running browser; a refresh asked for while one runs waits for that one.
+    Task<void> refresh();
+    // Reads unless the last read ended less than `seconds` ago.
+    Task<void> refreshIfOlder(double seconds);
+
+    // Starts the front-tab poll; the application shell calls it once at launch.
+    void startWatching();
+    // The source of the frontmost application when it is a known browser.
+    std::shared_ptr<BrowserSource> frontBrowser();
+    // Asks a browser read at least once for its front window's active tab and notes it as used. Every
+    // failure is nothing.
+    Task<std::optional<BrowserTab>> noteFront(std::shared_ptr<BrowserSource> source);
+    // The tabs, most recently used first; tabs never noted follow in their list order.
+    std::vector<BrowserTab> recentFirst() const;
+
+    // Decisions.
+
+    // The problem line of a failed reading.
+    static std::string problemLine(const BrowserKind& kind, const SourceFailure& failure);
+    static std::string notAnsweringLine(const BrowserKind& kind);
+    // The tabs of each browser read, browser after browser in catalogue order.
+    static std::vector<BrowserTab> merged(const std::vector<BrowserKind>& catalogue, const TabsByBrowser& read);
+    // The recency list with `key` moved to its front, at most `kMaxRecents` keys.
+    static std::vector<std::string> noted(std::vector<std::string> recents, const std::string& key);
+    // `tabs` ordered by the recency keys: noted tabs by their key's place, the others after, in list order.
+    static std::vector<BrowserTab> byRecency(const std::vector<BrowserTab>& tabs, const std::vector<std::string>& recents);
+
+private:
+    struct RunningCache {
+        std::vector<std::shared_ptr<BrowserSource>> sources;
+        double at = 0;  // uptime
+    };
+
+    Task<void> read();
+    Task<void> readAndFinish();
+    Task<void> pollOnce(std::shared_ptr<BrowserSource> source);
+    void setTabs(std::vector<BrowserTab> tabs);
+    void note(const std::string& key);
+
+    BrowserRegistry& registry;
+    BrowserDetection& detection;
+    Permissions& permissions;
+    SourceFactory factory;
+    GoogleAccountBook& accounts;
+
+    Observed<std::vector<BrowserTab>> tabsField;
+    std::int64_t version = 0;
+    std::optional<RunningCache> runningCache;
+    Observed<Problems> problemsField;
+    Observed<std::optional<double>> lastRefreshField;
+    std::map<std::string, std::shared_ptr<BrowserSource>, std::less<>> sourcesByID;
+    std::vector<std::string> recentKeys;
+    std::optional<Future<void>> refreshTask;
+    Timer pollTimer;
+    std::set<std::string, std::less<>> readableIDs;
+    // Browsers with a front-tab question in flight: a browser that answers slowly is not asked again
+    // until it answers, so questions can't pile up on its script queue.
+    std::set<std::string, std::less<>> asking;
+};
+
+}  // namespace norvale
