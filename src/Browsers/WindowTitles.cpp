@@ -3,9 +3,12 @@
 #include "Foundation/Text.h"
 #include "Platform/Platform.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
-#include <set>
+#include <string_view>
+#include <vector>
 
 namespace norvale::WindowTitles {
 
@@ -31,6 +34,40 @@ double distance(Rect a, Rect b) {
            std::abs(a.size.width - b.size.width) + std::abs(a.size.height - b.size.height);
 }
 
+// A text with its character boundaries, found once however often it is compared.
+struct Characters {
+    explicit Characters(std::string_view whole) : text(whole), bounds(text::characterBoundaries(whole)) {}
+
+    // The boundaries end with the text's size, so they hold one more entry than the text has characters.
+    std::size_t count() const { return bounds.size() - 1; }
+    std::string_view at(std::size_t i) const { return text.substr(bounds[i], bounds[i + 1] - bounds[i]); }
+
+    std::string_view text;
+    std::vector<std::size_t> bounds;
+};
+
+bool isASCII(std::string_view text) {
+    return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Canonical equality of two characters, with the byte checks that decide it alone first: the same bytes
+// are always equal, and ASCII is its own canonical form, so two different ASCII characters never are.
+// Outside ASCII different bytes may still be equal ("é" as one scalar or as two, the Kelvin sign and "K",
+// any two ill-formed sequences, which both read as U+FFFD), so those go to the full comparison.
+bool sameCharacter(std::string_view left, std::string_view right) {
+    if (left == right) return true;
+    if (isASCII(left) && isASCII(right)) return false;
+    return text::canonicallyEqual(left, right);
+}
+
+bool beginsWith(const Characters& text, const Characters& head) {
+    if (head.count() > text.count()) return false;
+    for (std::size_t i = 0; i < head.count(); ++i) {
+        if (!sameCharacter(text.at(i), head.at(i))) return false;
+    }
+    return true;
+}
+
 // Pairing by frame and title.
 //
 // A browser's frame and the tree's frame of the same window agree to within rounding, so an accessibility
@@ -52,11 +89,13 @@ double distance(Rect a, Rect b) {
 //   listed  (0,0 800x600) "Inbox"     tree  A (2,1 800x600) "Inbox - Mail"  d 3: 5 - 0.003 = 4.997
 //                                           B (0,0 800x600) "Docs"          d 0: 2 - 0     = 2
 //
-// The cost is quadratic in the number of windows, which stays small.
-std::optional<double> score(const ListedWindow& listed, const AXWindow& window) {
+// The cost is quadratic in the number of windows, so each title is cut into characters once per pairing
+// rather than once per pair.
+std::optional<double> score(const ListedWindow& listed, const Characters& listedTitle, const AXWindow& window,
+                            const Characters& windowTitle) {
     double d = distance(window.frame, listed.frame);
     bool near = d < 6;
-    bool titled = !listed.activeTitle.empty() && beginsWith(window.title, listed.activeTitle);
+    bool titled = !listed.activeTitle.empty() && beginsWith(windowTitle, listedTitle);
     if (!near && !titled) return std::nullopt;
     return (titled ? 3.0 : 0.0) + (near ? 2.0 : 0.0) - d / 1000;
 }
@@ -99,14 +138,19 @@ std::vector<AXWindow> windows(int pid, float timeout) {
 }
 
 std::map<std::int64_t, AXWindow> match(const std::vector<ListedWindow>& listed, const std::vector<AXWindow>& with) {
+    std::vector<Characters> titles;
+    titles.reserve(with.size());
+    for (const AXWindow& window : with) titles.emplace_back(window.title);
+
     std::map<std::int64_t, AXWindow> paired;
-    std::set<std::size_t> used;
+    std::vector<bool> used(with.size(), false);
     for (const ListedWindow& window : listed) {
+        const Characters activeTitle(window.activeTitle);
         std::optional<std::size_t> best;
         double bestScore = 0;
         for (std::size_t i = 0; i < with.size(); ++i) {
-            if (used.contains(i)) continue;
-            auto candidate = score(window, with[i]);
+            if (used[i]) continue;
+            auto candidate = score(window, activeTitle, with[i], titles[i]);
             if (!candidate) continue;
             if (!best || *candidate > bestScore) {
                 best = i;
@@ -114,23 +158,14 @@ std::map<std::int64_t, AXWindow> match(const std::vector<ListedWindow>& listed, 
             }
         }
         if (!best) continue;
-        used.insert(*best);
+        used[*best] = true;
         paired.insert_or_assign(window.id, with[*best]);
     }
     return paired;
 }
 
 bool beginsWith(std::string_view text, std::string_view head) {
-    auto textBounds = text::characterBoundaries(text);
-    auto headBounds = text::characterBoundaries(head);
-    // Both lists end with the text's size, so each holds one more entry than the text has characters.
-    if (headBounds.size() > textBounds.size()) return false;
-    for (std::size_t i = 0; i + 1 < headBounds.size(); ++i) {
-        auto textCharacter = text.substr(textBounds[i], textBounds[i + 1] - textBounds[i]);
-        auto headCharacter = head.substr(headBounds[i], headBounds[i + 1] - headBounds[i]);
-        if (!text::canonicallyEqual(textCharacter, headCharacter)) return false;
-    }
-    return true;
+    return beginsWith(Characters(text), Characters(head));
 }
 
 }  // namespace norvale::WindowTitles

@@ -133,6 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // "é" written as e plus a combining accent does not begin with a bare "e".
                     PrefixCase{"HeadEndingInsideACharacter", "e\u0301t\u00e9", "e", false},
                     PrefixCase{"CanonicallyEqualCharacters", "e\u0301t\u00e9 - Mail", "\u00e9t\u00e9", true},
+                    // The Kelvin sign is canonically "K": a character outside ASCII can equal one inside it.
+                    PrefixCase{"CharacterOutsideASCIIEqualToAnASCIIOne", "\u212Aelvin - Mail", "Kelvin", true},
                     PrefixCase{"CaseMatters", "inbox", "Inbox", false}),
     [](const testing::TestParamInfo<PrefixCase>& info) { return std::string(info.param.name); });
 

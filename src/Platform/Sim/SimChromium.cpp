@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <regex>
+#include <unordered_map>
 
 namespace norvale::sim {
 
@@ -314,6 +315,38 @@ AEDesc SimChromium::answer(const AppleEvent& event) {
         std::lock_guard guard(lock());
         dropClosedWindows(onDesktop);
 
+        // One event reads a property of every tab, so windows and tabs are looked up by id through an
+        // index built on the first look (a window's tabs on the first look at one of them); a walk per
+        // property would make that tabs times windows, and tabs² over windows. The model keeps its shape
+        // until the lock is let go; the first window or tab with an id wins, as a walk would find it.
+        struct Indexed {
+            Window* window = nullptr;
+            std::optional<std::unordered_map<int, Tab*>> tabs;
+        };
+        std::optional<std::unordered_map<int, Indexed>> index;
+        auto indexed = [&](int windowID) -> Indexed* {
+            if (!index) {
+                index.emplace();
+                for (auto& window : model) index->try_emplace(window.id, Indexed{&window, std::nullopt});
+            }
+            auto found = index->find(windowID);
+            return found == index->end() ? nullptr : &found->second;
+        };
+        auto windowWithID = [&](int windowID) -> Window* {
+            Indexed* entry = indexed(windowID);
+            return entry ? entry->window : nullptr;
+        };
+        auto tabWithID = [&](int windowID, int tabID) -> Tab* {
+            Indexed* entry = indexed(windowID);
+            if (!entry) return nullptr;
+            if (!entry->tabs) {
+                entry->tabs.emplace();
+                for (auto& tab : entry->window->tabs) entry->tabs->try_emplace(tab.id, &tab);
+            }
+            auto found = entry->tabs->find(tabID);
+            return found == entry->tabs->end() ? nullptr : found->second;
+        };
+
         auto windowsInOrder = [&] {
             std::vector<Window*> list;
             for (const auto& shown : onDesktop) {
@@ -419,11 +452,11 @@ AEDesc SimChromium::answer(const AppleEvent& event) {
             case Ref::Kind::property:
                 break;
             }
-            Window* window = find(ref.window);
+            Window* window = windowWithID(ref.window);
             if (!window) return std::unexpected(ae::noSuchObject);
             if (ref.tab != 0) {
-                auto tab = std::find_if(window->tabs.begin(), window->tabs.end(), [&](const Tab& t) { return t.id == ref.tab; });
-                if (tab == window->tabs.end()) return std::unexpected(ae::noSuchObject);
+                Tab* tab = tabWithID(ref.window, ref.tab);
+                if (!tab) return std::unexpected(ae::noSuchObject);
                 if (ref.property == propID) return AEDesc::int32(tab->id);
                 if (ref.property == propName) return AEDesc::text(tab->title);
                 if (ref.property == propURL) return AEDesc::text(tab->url);
@@ -450,11 +483,11 @@ AEDesc SimChromium::answer(const AppleEvent& event) {
         };
 
         auto setProperty = [&](const Ref& ref, const AEDesc& data) -> std::optional<AEDesc> {
-            Window* window = ref.kind == Ref::Kind::property ? find(ref.window) : nullptr;
+            Window* window = ref.kind == Ref::Kind::property ? windowWithID(ref.window) : nullptr;
             if (!window) return errorReply(ae::noSuchObject);
             if (ref.tab != 0) {
-                auto tab = std::find_if(window->tabs.begin(), window->tabs.end(), [&](const Tab& t) { return t.id == ref.tab; });
-                if (tab == window->tabs.end()) return errorReply(ae::noSuchObject);
+                Tab* tab = tabWithID(ref.window, ref.tab);
+                if (!tab) return errorReply(ae::noSuchObject);
                 auto url = data.stringValue();
                 if (ref.property != propURL || !url) return errorReply(writeDenied, "Can\u2019t set that property.");
                 tab->url = *url;
