@@ -14,22 +14,9 @@ namespace norvale::WindowTitles {
 
 namespace {
 
-// A negative width or height counts from the other edge, as the window server's rectangles do.
-Rect standardized(Rect rect) {
-    if (rect.size.width < 0) {
-        rect.origin.x += rect.size.width;
-        rect.size.width = -rect.size.width;
-    }
-    if (rect.size.height < 0) {
-        rect.origin.y += rect.size.height;
-        rect.size.height = -rect.size.height;
-    }
-    return rect;
-}
-
 double distance(Rect a, Rect b) {
-    a = standardized(a);
-    b = standardized(b);
+    a = a.standardized();
+    b = b.standardized();
     return std::abs(a.minX() - b.minX()) + std::abs(a.minY() - b.minY()) +
            std::abs(a.size.width - b.size.width) + std::abs(a.size.height - b.size.height);
 }

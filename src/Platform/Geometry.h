@@ -29,6 +29,21 @@ struct Rect {
     double midX() const { return origin.x + size.width / 2; }
     double midY() const { return origin.y + size.height / 2; }
     bool contains(Point p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }
+
+    // The same rectangle with a non-negative size: a negative width or height counts from the other edge,
+    // as the window server's rectangles do.
+    Rect standardized() const {
+        Rect rect = *this;
+        if (rect.size.width < 0) {
+            rect.origin.x += rect.size.width;
+            rect.size.width = -rect.size.width;
+        }
+        if (rect.size.height < 0) {
+            rect.origin.y += rect.size.height;
+            rect.size.height = -rect.size.height;
+        }
+        return rect;
+    }
 };
 
 }  // namespace norvale

@@ -1,0 +1,221 @@
+#include "Model/InstalledApps.h"
+
+#include "Foundation/Files.h"
+#include "Foundation/Text.h"
+#include "Platform/Platform.h"
+#include "Platform/SystemInfo.h"
+#include "Platform/Workspace.h"
+#include "Runtime/MainLoop.h"
+
+#include <algorithm>
+#include <compare>
+#include <set>
+#include <unordered_set>
+#include <utility>
+
+namespace norvale {
+
+namespace {
+
+// The application folders as the workspace knows them: every installed bundle is a folder on the disk,
+// and so is every folder above one. A folder with no bundle below it cannot be listed.
+class BundleFolders {
+public:
+    struct Entry {
+        std::string name;
+        std::string path;
+    };
+
+    explicit BundleFolders(const std::vector<BundleInfo>& bundles) {
+        for (const auto& bundle : bundles) paths.push_back(withoutTrailingSlash(bundle.path));
+    }
+
+    // One level of the folder, hidden entries left out, sorted by name in plain order (capitals first).
+    std::optional<std::vector<Entry>> entries(const std::string& folder) const {
+        std::string start = files::joined(withoutTrailingSlash(folder), "");
+        bool found = false;
+        std::set<std::string, std::less<>> names;
+        for (const auto& path : paths) {
+            if (path.size() <= start.size() || !path.starts_with(start)) continue;
+            found = true;
+            std::string_view rest = std::string_view(path).substr(start.size());
+            std::string_view name = rest.substr(0, rest.find('/'));
+            if (name.empty() || name.starts_with('.')) continue;
+            names.emplace(name);
+        }
+        if (!found) return std::nullopt;
+        std::vector<Entry> list;
+        for (const auto& name : names) list.push_back(Entry{name, start + name});
+        std::stable_sort(list.begin(), list.end(), [](const Entry& left, const Entry& right) {
+            return text::plainCompare(left.name, right.name) == std::strong_ordering::less;
+        });
+        return list;
+    }
+
+    static std::string withoutTrailingSlash(std::string path) {
+        while (path.size() > 1 && path.ends_with('/')) path.pop_back();
+        return path;
+    }
+
+private:
+    std::vector<std::string> paths;
+};
+
+// The extension after the name's last dot; a name that only starts with a dot has none.
+std::string_view pathExtension(std::string_view name) {
+    auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {};
+    return name.substr(dot + 1);
+}
+
+bool isAppName(std::string_view name) { return pathExtension(name) == "app"; }
+
+// Adds the bundle unless it is the program itself or an app already found under the same key.
+class AppList {
+public:
+    AppList(Workspace& workspace, const std::optional<std::string>& own) : workspace(workspace), own(own) {}
+
+    void add(const std::string& path) {
+        auto bundle = workspace.bundle(path);
+        std::optional<std::string> bundleID = bundle ? bundle->identifier : std::nullopt;
+        if (bundleID && own && *bundleID == *own) return;
+        if (!seen.insert(bundleID.value_or(path)).second) return;
+        std::string name = InstalledApps::appName(workspace.displayName(path));
+        auto words = InstalledApps::words(name);
+        apps.push_back(InstalledApp{path, std::move(bundleID), std::move(name), std::move(words)});
+    }
+
+    std::vector<InstalledApp> apps;
+
+private:
+    Workspace& workspace;
+    const std::optional<std::string>& own;
+    std::unordered_set<std::string> seen;
+};
+
+}  // namespace
+
+InstalledApps& InstalledApps::shared() {
+    static InstalledApps store;
+    return store;
+}
+
+InstalledApps::InstalledApps(Scanner scanner) : scanner(std::move(scanner)) {}
+
+void InstalledApps::start() {
+    if (readingFlag) return;
+    readingFlag = true;
+    std::string ownID = platform::systemInfo().bundleIdentifier();
+    std::optional<std::string> own = ownID.empty() ? std::nullopt : std::optional(std::move(ownID));
+    spawn(scanAndApply(folders(), std::move(own)));
+}
+
+void InstalledApps::refresh() { start(); }
+
+Task<void> InstalledApps::scanAndApply(std::vector<std::string> folders, std::optional<std::string> own) {
+    std::weak_ptr<int> alive = lifetime;
+    // Opening every bundle is slow: the scan runs on a thread of its own with copies of what it needs.
+    auto read = [scanFolders = scanner, folders = std::move(folders), own = std::move(own)] {
+        return scanFolders(folders, own);
+    };
+    auto found = co_await detached(std::move(read));
+    if (alive.expired()) co_return;
+    readingFlag = false;
+    readAtValue = MainLoop::current().now();
+    appsField.set(std::move(found));
+}
+
+Image InstalledApps::icon(const InstalledApp& app) {
+    if (auto cached = icons.find(app.url); cached != icons.end()) return cached->second;
+    Image image = platform::workspace().icon(app.url);
+    icons.emplace(app.url, image);
+    return image;
+}
+
+std::vector<std::string> InstalledApps::folders() {
+    return {"/Applications", "/Applications/Utilities", "/System/Applications", "/System/Applications/Utilities",
+            files::joined(files::home(), "Applications")};
+}
+
+std::vector<InstalledApp> InstalledApps::scan(const std::vector<std::string>& folders,
+                                              const std::optional<std::string>& own) {
+    Workspace& workspace = platform::workspace();
+    BundleFolders disk(workspace.installedApplications());
+    std::set<std::string, std::less<>> scanned;
+    for (const auto& folder : folders) scanned.insert(BundleFolders::withoutTrailingSlash(folder));
+
+    AppList list(workspace, own);
+    for (const auto& folder : folders) {
+        auto entries = disk.entries(folder);
+        if (!entries) continue;
+        for (const auto& entry : *entries) {
+            if (isAppName(entry.name)) {
+                list.add(entry.path);
+                continue;
+            }
+            // A scanned folder inside another ("/Applications/Utilities") is read in its own turn.
+            if (scanned.contains(entry.path)) continue;
+            auto inner = disk.entries(entry.path);
+            if (!inner) continue;
+            // Only one level of plain subfolders: what is not an app here is not looked into.
+            for (const auto& child : *inner)
+                if (isAppName(child.name)) list.add(child.path);
+        }
+    }
+    return std::move(list.apps);
+}
+
+std::vector<InstalledApp> InstalledApps::matches(const std::vector<std::string>& words,
+                                                 const std::vector<InstalledApp>& apps, const BundleIDs& running,
+                                                 std::optional<std::size_t> limit) {
+    // One typed character names too many apps to be worth a launch row.
+    if (words.empty() || text::characterCount(words.front()) < 2) return {};
+
+    auto named = [&](const InstalledApp& app) {
+        return std::all_of(words.begin(), words.end(), [&](const std::string& word) {
+            return std::any_of(app.words.begin(), app.words.end(),
+                               [&](const std::string& appWord) { return appWord.starts_with(word); });
+        });
+    };
+    struct Kept {
+        std::size_t length;
+        const InstalledApp* app;
+    };
+    std::vector<Kept> kept;
+    for (const auto& app : apps) {
+        if (app.bundleID && running.contains(*app.bundleID)) continue;
+        if (named(app)) kept.push_back(Kept{text::characterCount(app.name), &app});
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const Kept& left, const Kept& right) {
+        if (left.length != right.length) return left.length < right.length;
+        return text::plainCompare(left.app->name, right.app->name) == std::strong_ordering::less;
+    });
+    if (limit && kept.size() > *limit) kept.resize(*limit);
+
+    std::vector<InstalledApp> result;
+    result.reserve(kept.size());
+    for (const auto& entry : kept) result.push_back(*entry.app);
+    return result;
+}
+
+std::string InstalledApps::appName(std::string_view displayName) {
+    if (displayName.ends_with(".app")) displayName.remove_suffix(4);
+    return std::string(displayName);
+}
+
+std::vector<std::string> InstalledApps::words(std::string_view name) {
+    std::vector<std::string> pieces;
+    std::u32string piece;
+    for (char32_t scalar : text::scalars(text::folded(name))) {
+        if (text::isAlphanumeric(scalar)) {
+            piece.push_back(scalar);
+        } else if (!piece.empty()) {
+            pieces.push_back(text::utf8(piece));
+            piece.clear();
+        }
+    }
+    if (!piece.empty()) pieces.push_back(text::utf8(piece));
+    return pieces;
+}
+
+}  // namespace norvale
