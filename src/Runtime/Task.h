@@ -10,8 +10,9 @@
 // Failures are values: a task that can fail returns `std::expected`. An exception escaping a task ends the
 // process, as it would escape any other event handler.
 //
-// g++ 12 destroys a lambda that is written inside a `co_await` expression twice when its captures have
-// destructors (a `std::string`, a `shared_ptr` captured by value). Name the lambda first and move it in:
+// g++ 12 destroys a temporary that is written inside a `co_await` expression twice when it has a
+// destructor: a lambda capturing a `std::string` or a `shared_ptr` by value, or such a value passed by
+// value to the awaited task (`co_await go(Place{...})`). Name it first and move it in:
 //
 //   auto read = [path] { return files::readBytes(path); };
 //   auto bytes = co_await detached(std::move(read));
