@@ -1,18 +1,13 @@
 #include "Model/Pin.h"
 
-#include "Foundation/Url.h"
+#include "Model/Tab/BrowserTab.h"
 #include "Model/Tab/Hashing.h"
 
 namespace norvale {
 
 std::string Pin::host() const {
     if (window) return window->appName;
-    auto parsed = Url::parse(url);
-    if (!parsed) return url;
-    auto hostText = parsed->host();
-    if (!hostText) return url;
-    if (hostText->starts_with("www.")) return hostText->substr(4);
-    return *hostText;
+    return BrowserTab::hostOf(url);
 }
 
 std::optional<int> Pin::match(const BrowserTab& tab) const {

@@ -1,18 +1,11 @@
 #include "Model/SavedTab.h"
 
-#include "Foundation/Url.h"
+#include "Model/Tab/BrowserTab.h"
 #include "Model/Tab/Hashing.h"
 
 namespace norvale {
 
-std::string SavedTab::host() const {
-    auto parsed = Url::parse(url);
-    if (!parsed) return url;
-    auto hostText = parsed->host();
-    if (!hostText) return url;
-    if (hostText->starts_with("www.")) return hostText->substr(4);
-    return *hostText;
-}
+std::string SavedTab::host() const { return BrowserTab::hostOf(url); }
 
 }  // namespace norvale
 

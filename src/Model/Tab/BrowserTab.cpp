@@ -14,7 +14,7 @@ std::string BrowserTab::recentKey() const {
     return browser.bundleID + "|" + std::to_string(windowID) + "|" + url;
 }
 
-std::string BrowserTab::host() const {
+std::string BrowserTab::hostOf(const std::string& url) {
     auto parsed = Url::parse(url);
     if (!parsed) return url;
     auto hostText = parsed->host();

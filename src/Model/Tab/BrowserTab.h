@@ -35,7 +35,9 @@ struct BrowserTab {
     // tab that navigates becomes a new key.
     std::string recentKey() const;
     // The URL's host without one leading "www."; the whole address when it has no host.
-    std::string host() const;
+    std::string host() const { return hostOf(url); }
+    // The same rule for any address: pins and saved tabs show their hosts by it too.
+    static std::string hostOf(const std::string& url);
 
     // The address without query, fragment and one trailing "/", for comparing pinned and live addresses.
     static std::string normalize(std::string_view address);
