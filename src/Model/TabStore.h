@@ -7,9 +7,9 @@
 // order in which tabs were last used. Main thread only.
 
 #include "Browsers/BrowserDetection.h"
-#include "Browsers/BrowserRegistry.h"
 #include "Browsers/BrowserSource.h"
 #include "Model/Tab/BrowserKind.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Model/Tab/BrowserTab.h"
 #include "Model/Tab/GoogleAccountBook.h"
 #include "Model/Tab/TabSnapshot.h"

@@ -1,5 +1,5 @@
-#include "Browsers/BrowserRegistry.h"
 #include "Browsers/Favicons.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Platform/Sim/BrowserScene.h"
 
-#include "Browsers/BrowserRegistry.h"
+#include "Model/Tab/BrowserRegistry.h"
 
 namespace norvale::sim {
 
