@@ -147,8 +147,8 @@ std::vector<Place> BackHistory::pushed(std::vector<Place> places, Place place) {
 }
 
 void BackHistory::push(Place place) {
-    // Written even when the keys stay the same: the place on top may have a new title or time.
-    placesField.force(pushed(placesField.peek(), std::move(place)));
+    // Places compare by key: a place pushed again on top keeps its new title and time but tells no reader.
+    placesField.store(pushed(placesField.peek(), std::move(place)));
 }
 
 bool BackHistory::resolved(std::vector<Place>& places, const std::vector<BrowserTab>& tabs,
@@ -259,7 +259,7 @@ void BackHistory::endBurst() {
     // The frozen list does not hear of apps that quit during the walk; their places must not come back,
     // nor name another app that is given the same process identifier later.
     std::erase_if(list, [this](const Place& place) { return !isRunning(place.pid); });
-    placesField.force(std::move(list));
+    placesField.store(std::move(list));
     changed();
 }
 
