@@ -96,7 +96,7 @@ RunningApplication SimDesktop::State::running(const App& app) const {
     value.bundlePath = app.bundlePath;
     value.policy = app.policy;
     value.hidden = app.hidden;
-    value.terminated = false;
+    value.terminated = app.terminated;
     return value;
 }
 
