@@ -136,8 +136,9 @@ TEST_F(PermissionsTest, BrowsersNotDrivenByAppleEventsAreUnknownWithoutAProbe) {
 
 TEST_F(PermissionsTest, AQuitBrowserStillListedIsNotRunning) {
     desktop().addApp(sim::SimDesktop::App{.bundleIdentifier = safari.bundleID, .name = safari.name, .terminated = true});
-    setAutomation(safari, ae::notPermitted);
+    mac.scripting().setAutomationHangs(safari.bundleID, true);
     EXPECT_EQ(stateNow(safari), Automation::notRunning);
+    EXPECT_EQ(mac.scripting().hungProbes(), 0) << "no probe is sent to an app that has quit";
 }
 
 TEST_F(PermissionsTest, ABrowserThatIsNotRunningIsNotRunningAndLeavesTheCacheAlone) {
