@@ -10,6 +10,18 @@
 
 namespace norvale {
 
+namespace {
+
+// Whether a place names the focused window, or no window when none is focused or its number is unknown.
+// Compared field by field: comparing two optional numbers here makes g++ 12 warn falsely of an
+// uninitialised read in optimised builds.
+bool sameWindow(const std::optional<std::uint32_t>& placeWindow, const std::optional<WindowFocus::Focused>& focused) {
+    if (!focused || !focused->windowID) return !placeWindow.has_value();
+    return placeWindow.has_value() && *placeWindow == *focused->windowID;
+}
+
+}  // namespace
+
 BackHistory& BackHistory::shared() {
     static BackHistory history(TabStore::shared(), BrowserRegistry::shared());
     return history;
@@ -255,9 +267,8 @@ void BackHistory::noteCurrentIfUnrecorded() {
     auto front = recordableFront();
     if (!front) return;
     auto focused = WindowFocus::focusedWindow(front->pid);
-    std::optional<std::uint32_t> windowID = focused ? focused->windowID : std::nullopt;
     const auto& current = placesField.peek();
-    if (!current.empty() && current.front().pid == front->pid && current.front().windowID == windowID) return;
+    if (!current.empty() && current.front().pid == front->pid && sameWindow(current.front().windowID, focused)) return;
     push(placeOf(*front, focused));
 }
 

@@ -1,5 +1,5 @@
-#include "Browsers/BrowserRegistry.h"
 #include "Browsers/Favicons.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +150,9 @@ TEST_F(FaviconsTest, OnlyPublicWebPagesAreFetched) {
         favicons.load(c.tab, true);
         loop.runUntilIdle();
         EXPECT_EQ(!requests.empty(), c.fetched) << c.tab.url;
-        if (c.fetched) EXPECT_EQ(requests, std::vector<std::string>{c.host}) << c.tab.url;
+        if (c.fetched) {
+            EXPECT_EQ(requests, std::vector<std::string>{c.host}) << c.tab.url;
+        }
         EXPECT_EQ(Favicons::mayFetch(c.tab), c.fetched) << c.tab.url;
     }
 }

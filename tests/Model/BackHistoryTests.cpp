@@ -89,8 +89,7 @@ protected:
 
     BrowserRegistry registry;
     BrowserDetection detection{registry};
-    WindowPictures pictures;
-    Permissions permissions{registry, pictures};
+    Permissions permissions{registry, CheckRun::picturesAllowed};
     GoogleAccountBook accounts;
     std::map<std::string, std::shared_ptr<SelectingSource>> built;
     std::map<std::string, std::uint32_t> windows;
