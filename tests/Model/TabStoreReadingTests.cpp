@@ -33,6 +33,35 @@ TEST_F(TabStoreReading, MergesTabsInCatalogueOrderWhateverOrderTheBrowsersStarte
     EXPECT_EQ(store.lastRefresh(), std::optional(loop.now()));
 }
 
+TEST_F(TabStoreReading, EveryBrowsersReadingStartsBeforeTheFirstAnswers) {
+    run("com.google.Chrome", "Chrome");
+    run("org.mozilla.firefox", "Firefox");
+    store.runningSources();
+    auto& chrome = scripted("com.google.Chrome");
+    auto& firefox = scripted("org.mozilla.firefox");
+    chrome.listing = std::vector{chrome.tab("chrome", "https://c.test/")};
+    firefox.listing = std::vector{firefox.tab("fox", "https://f.test/")};
+    Future<void> chromeAnswer, firefoxAnswer;
+    chrome.held = chromeAnswer;
+    firefox.held = firefoxAnswer;
+
+    bool done = false;
+    spawn([](TabStore& store, bool& done) -> Task<void> {
+        co_await store.refresh();
+        done = true;
+    }(store, done));
+    loop.runUntilIdle();
+    EXPECT_EQ(chrome.reads, 1);
+    EXPECT_EQ(firefox.reads, 1);
+    EXPECT_FALSE(done);
+
+    firefoxAnswer.resolve();
+    chromeAnswer.resolve();
+    loop.runUntilIdle();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(titles(store.tabs()), (Strings{"chrome", "fox"}));
+}
+
 TEST_F(TabStoreReading, MergedTabsCarryTheGoogleAccountsTheBookResolves) {
     run("com.google.Chrome", "Chrome");
     store.runningSources();
@@ -120,9 +149,9 @@ TEST_F(TabStoreReading, ABrowserNotAnsweringAppleEventsIsNotRead) {
         done = true;
     }(store, done));
     // The probe is let go just after it lost its race, so nothing waits for it in real time.
-    Timer release = loop.after(Permissions::kProbeTimeout + 0.01, [this] { mac.scripting().releaseHungProbes(); });
+    Timer release = loop.after(3.01, [this] { mac.scripting().releaseHungProbes(); });
     loop.runUntilIdle(0.1);
-    loop.advance(Permissions::kProbeTimeout + 0.01);
+    loop.advance(3.01);
     loop.runUntilIdle();
 
     ASSERT_TRUE(done);
