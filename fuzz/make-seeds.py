@@ -38,32 +38,30 @@ def lz4_block(data):
     """The bytes of one LZ4 block, as the mozLz4 container holds it."""
     out = bytearray()
     at = 0
-    while at < len(data):
-        token = data[at]
-        at += 1
-        length = token >> 4
-        if length == 15:
+
+    def length(start):
+        nonlocal at
+        total = start
+        if start == 15:
             while True:
                 extra = data[at]
                 at += 1
-                length += extra
+                total += extra
                 if extra != 255:
                     break
-        out += data[at:at + length]
-        at += length
+        return total
+
+    while at < len(data):
+        token = data[at]
+        at += 1
+        literals = length(token >> 4)
+        out += data[at:at + literals]
+        at += literals
         if at >= len(data):
             break
         offset = data[at] | data[at + 1] << 8
         at += 2
-        length = token & 15
-        if length == 15:
-            while True:
-                extra = data[at]
-                at += 1
-                length += extra
-                if extra != 255:
-                    break
-        for _ in range(length + 4):
+        for _ in range(length(token & 15) + 4):
             out.append(out[-offset])
     return bytes(out)
 
@@ -158,33 +156,25 @@ put("defaults", "cut-short.bplist", plistlib.dumps(domain, fmt=plistlib.FMT_BINA
 put("defaults", "unclosed.xml", plistlib.dumps(domain, fmt=plistlib.FMT_XML)[:-20])
 put("defaults", "garbage", b"\x00\x01not a property list\xff")
 
-def nested_binary(depth):
-    data = bytearray(b"bplist00")
-    offsets = []
-    for i in range(depth):
-        offsets.append(len(data))
-        data += bytes([0xA1]) + struct.pack(">H", i + 1) if i < depth - 1 else bytes([0xA0])
-    table = len(data)
-    for offset in offsets:
-        data += struct.pack(">I", offset)
-    data += b"\0" * 6 + bytes([4, 2]) + struct.pack(">QQQ", depth, 0, table)
-    return bytes(data)
-
-def shared_binary(levels):
-    # Each array holds its successor twice: a few hundred bytes that expand to 2^levels values.
+def chained_binary(levels, references):
+    """A binary list of arrays, each holding the next one `references` times; the last is empty."""
     data = bytearray(b"bplist00")
     offsets = []
     for i in range(levels):
         offsets.append(len(data))
-        data += bytes([0xA2]) + struct.pack(">HH", i + 1, i + 1) if i < levels - 1 else bytes([0xA0])
+        if i < levels - 1:
+            data += bytes([0xA0 | references]) + struct.pack(">H", i + 1) * references
+        else:
+            data += bytes([0xA0])
     table = len(data)
     for offset in offsets:
         data += struct.pack(">I", offset)
     data += b"\0" * 6 + bytes([4, 2]) + struct.pack(">QQQ", levels, 0, table)
     return bytes(data)
 
-put("defaults", "nested-30000.bplist", nested_binary(30000))
-put("defaults", "shared-40-levels.bplist", shared_binary(40))
+put("defaults", "nested-30000.bplist", chained_binary(30000, 1))
+# Each array holds its successor twice: a few hundred bytes that expand to 2^40 values.
+put("defaults", "shared-40-levels.bplist", chained_binary(40, 2))
 put("defaults", "nested-30000.xml", '<plist version="1.0">' + "<array>" * 30000 + "</array>" * 30000 + "</plist>")
 put("defaults", "nul-in-string.xml",
     b'<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict><key>name</key><string>a\0b</string></dict></plist>')

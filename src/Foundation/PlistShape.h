@@ -17,7 +17,7 @@ namespace norvale::plist {
 inline constexpr std::size_t kMaxDepth = 512;
 // Values a binary list may expand to, every copy of a shared object counted: far more than any domain
 // holds, few enough to read, convert and write back in a moment.
-inline constexpr std::uint64_t kMaxNodes = 1 << 17;
+inline constexpr std::uint64_t kMaxNodes = 1 << 16;
 
 // Why the bytes must not be handed to the library, or nothing when their nesting and size are within
 // bounds. Bytes that are no property list at all pass: the library refuses those itself.
