@@ -1,5 +1,6 @@
 // A Chromium profile's "Preferences": its default search template, and the search address built from it.
 
+#include "Browsers/ChromiumSource.h"
 #include "FuzzSupport.h"
 #include "Model/TypedQuery.h"
 
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    auto found = norvale::TypedQuery::templateInPreferences(path);
+    auto found = norvale::ChromiumSource::templateInPreferences(path);
     if (found) (void)norvale::TypedQuery::searchURL("fuzzy query & more", found);
     return 0;
 }

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"https://docs.google.com/u/", 5, "https://docs.google.com/u/?authuser=5"},
         RewriteCase{"https://mail.google.com/mail/u//3/", 5, "https://mail.google.com/mail/u//5/"},
         RewriteCase{"https://mail.google.com//mail//u//3", 0, "https://mail.google.com//mail//u//0"},
-        RewriteCase{"not a url", 1, "not a url"}));
+        RewriteCase{"https://mail.google.com:mail/u/0", 1, "https://mail.google.com:mail/u/0"}));
 
 TEST(GoogleAccount, RewrittenAddressReadsBackTheNewSlot) {
     for (const char* url : {"https://mail.google.com/mail/u/0/", "https://calendar.google.com/calendar/r?authuser=0",
