@@ -29,7 +29,7 @@ Task<void> TabStore::close(BrowserTab tab) {
     // and hiding it would show a list the browser doesn't have. The read shows what the browser holds.
     if (done) {
         closedTabs.record(tab);
-        std::vector<BrowserTab> remaining = tabsField.peek();
+        std::vector<BrowserTab> remaining = snapshotField.peek()->tabs;
         const std::string closedID = tab.id();
         std::erase_if(remaining, [&](const BrowserTab& other) { return other.id() == closedID; });
         // One change of the list, so observers see the tab gone ahead of the read.
@@ -49,7 +49,8 @@ Task<void> TabStore::show(BrowserKind windowOf, std::int64_t windowID) {
         co_return;
     }
     // The list may have changed while the browser raised the window, so the active tab is looked up now.
-    const auto& current = tabsField.peek();
+    auto published = snapshotField.peek();
+    const auto& current = published->tabs;
     auto active = std::find_if(current.begin(), current.end(), [&](const BrowserTab& tab) {
         return tab.browser == windowOf && tab.windowID == windowID && tab.isActiveInWindow;
     });

@@ -11,13 +11,6 @@ namespace norvale {
 
 namespace {
 
-constexpr std::array<std::pair<std::uint64_t, const char*>, 4> modifierGlyphs{{
-    {Hotkey::control, "⌃"},
-    {Hotkey::option, "⌥"},
-    {Hotkey::shift, "⇧"},
-    {Hotkey::command, "⌘"},
-}};
-
 // The characters a menu item takes as the key equivalent of keys that type no printable character:
 // the arrows and F1 to F12 have private-use characters of their own.
 constexpr std::array<std::pair<std::uint16_t, char32_t>, 16> menuCharacters{{

@@ -36,6 +36,11 @@ struct Hotkey {
         {36, "↩"}, {51, "⌫"}, {117, "⌦"}, {53, "⎋"}, {123, "←"}, {124, "→"}, {125, "↓"}, {126, "↑"},
     }};
 
+    // The modifiers' glyphs, in the order the system always shows them whatever order they were pressed in.
+    static constexpr std::array<std::pair<std::uint64_t, const char*>, 4> modifierGlyphs{{
+        {control, "⌃"}, {option, "⌥"}, {shift, "⇧"}, {command, "⌘"},
+    }};
+
     std::uint16_t keyCode = 0;
     std::uint64_t modifiers = 0;
 

@@ -1,5 +1,7 @@
 #include "Platform/Sim/SimDesktop.h"
 
+#include "Foundation/Files.h"
+#include "Foundation/Text.h"
 #include "Platform/Sim/SimDesktop+State.h"
 #include "Runtime/Log.h"
 #include "Runtime/MainLoop.h"
@@ -25,29 +27,16 @@ Image makeIcon(const std::string& name) {
     return image;
 }
 
-std::string lastComponent(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-    auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 std::string withoutExtension(std::string name) {
     auto dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);
     return name;
 }
 
-std::string lowercase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
-}
-
 std::string schemeOf(std::string_view url) {
     auto colon = url.find(':');
     if (colon == std::string_view::npos || colon == 0) return {};
-    return lowercase(url.substr(0, colon));
+    return text::lowercased(url.substr(0, colon));
 }
 
 OpenError noApplication() { return OpenError{-10814, "No application knows how to open this item."}; }
@@ -294,7 +283,7 @@ int SimDesktop::State::launch(const Bundle& bundle) {
     App app;
     app.pid = nextPid++;
     app.bundleIdentifier = bundle.info.identifier.value_or("");
-    app.name = bundle.info.displayName.value_or(bundle.info.name.value_or(withoutExtension(lastComponent(bundle.path))));
+    app.name = bundle.info.displayName.value_or(bundle.info.name.value_or(withoutExtension(std::string(files::lastComponent(bundle.path)))));
     app.bundlePath = bundle.path;
     app.icon = bundle.icon;
     apps.push_back(app);
@@ -553,7 +542,7 @@ std::expected<int, OpenError> SimDesktop::openURL(std::string_view url) {
 
 void SimDesktop::setDefaultHandler(std::string scheme, std::string bundleIdentifier) {
     std::lock_guard lock(mutex);
-    state->defaultHandlers[lowercase(scheme)] = std::move(bundleIdentifier);
+    state->defaultHandlers[text::lowercased(scheme)] = std::move(bundleIdentifier);
 }
 
 std::vector<std::string> SimDesktop::handlers(std::string_view url) const {
@@ -568,7 +557,7 @@ std::vector<std::string> SimDesktop::handlers(std::string_view url) const {
     for (const Bundle& bundle : sorted) {
         bool claims = std::any_of(bundle.info.urlTypes.begin(), bundle.info.urlTypes.end(), [&](const URLType& type) {
             return std::any_of(type.schemes.begin(), type.schemes.end(),
-                               [&](const std::string& s) { return lowercase(s) == scheme; });
+                               [&](const std::string& s) { return text::lowercased(s) == scheme; });
         });
         if (claims && std::find(paths.begin(), paths.end(), bundle.path) == paths.end()) paths.push_back(bundle.path);
     }
@@ -604,7 +593,7 @@ std::optional<Image> SimDesktop::appIcon(int pid) const {
     return makeIcon(app->bundleIdentifier.empty() ? app->name : app->bundleIdentifier);
 }
 
-std::string SimDesktop::displayName(std::string_view path) const { return lastComponent(path); }
+std::string SimDesktop::displayName(std::string_view path) const { return std::string(files::lastComponent(path)); }
 
 bool SimDesktop::revealInFileViewer(const std::vector<std::string>& paths) {
     std::lock_guard lock(mutex);
