@@ -2,6 +2,10 @@
 // terminal, `-snapshot` and `-render` draw its views to PNG files.
 
 #include "Browsers/Favicons.h"
+#include "Model/BackHistory.h"
+#include "Model/ClosedTabStore.h"
+#include "Model/PinStore.h"
+#include "Model/SavedWindowStore.h"
 #include "Model/TabStore.h"
 #include "Platform/Qt/QtImageDecoder.h"
 #include "Platform/Qt/QtMainLoop.h"
@@ -60,6 +64,14 @@ void linkProfileAccess() {
     });
 }
 
+// The stores that follow live tabs are built over the tab store, so they are connected to it here.
+void linkTabStoreFollowers() {
+    TabStore::shared().connect(TabStore::Followers{.closedTabs = &ClosedTabStore::shared(),
+                                                   .history = &BackHistory::shared(),
+                                                   .savedWindows = &SavedWindowStore::shared(),
+                                                   .pins = &PinStore::shared()});
+}
+
 int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     chooseOffscreenWithoutDisplay();
     QApplication application(argc, argv);
@@ -86,6 +98,7 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     mac->desktop().setJournalEcho(printDesktopLine);
     for (const auto& browser : mac->browsers()) browser->setJournalEcho(printDesktopLine);
     linkProfileAccess();
+    linkTabStoreFollowers();
     mac->desktop().setTerminateHandler([] { QMetaObject::invokeMethod(qApp, [] { QApplication::quit(); }, Qt::QueuedConnection); });
 
     TryRun run;
