@@ -3,7 +3,6 @@
 
 #include "Browsers/Favicons.h"
 #include "Model/BackHistory.h"
-#include "Model/ClosedTabStore.h"
 #include "Model/PinStore.h"
 #include "Model/SavedWindowStore.h"
 #include "Model/TabStore.h"
@@ -66,8 +65,7 @@ void linkProfileAccess() {
 
 // The stores that follow live tabs are built over the tab store, so they are connected to it here.
 void linkTabStoreFollowers() {
-    TabStore::shared().connect(TabStore::Followers{.closedTabs = &ClosedTabStore::shared(),
-                                                   .history = &BackHistory::shared(),
+    TabStore::shared().connect(TabStore::Followers{.history = &BackHistory::shared(),
                                                    .savedWindows = &SavedWindowStore::shared(),
                                                    .pins = &PinStore::shared()});
 }

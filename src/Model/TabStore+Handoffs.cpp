@@ -18,13 +18,11 @@ void TabStore::handOff(const std::vector<BrowserTab>& old, const std::set<std::s
     const auto& current = snapshotField.peek()->tabs;
 
     // A browser that quit has no running source, so the tabs it took with it are not "closed".
-    if (followers.closedTabs) {
-        for (const auto& source : runningSources()) {
-            const BrowserKind& kind = source->kind();
-            if (!read.contains(kind.bundleID)) continue;
-            if (std::ranges::none_of(old, [&](const BrowserTab& tab) { return tab.browser == kind; })) continue;
-            for (const auto& tab : ClosedTabStore::vanished(old, current, kind)) followers.closedTabs->record(tab);
-        }
+    for (const auto& source : runningSources()) {
+        const BrowserKind& kind = source->kind();
+        if (!read.contains(kind.bundleID)) continue;
+        if (std::ranges::none_of(old, [&](const BrowserTab& tab) { return tab.browser == kind; })) continue;
+        for (const auto& tab : ClosedTabStore::vanished(old, current, kind)) closedTabs.record(tab);
     }
 
     if (followers.history) followers.history->resolveTabs(current);

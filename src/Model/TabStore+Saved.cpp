@@ -1,12 +1,13 @@
 // The commands that go between the browsers and the program's own records: saving a window, closing a
-// window just saved, updating a saved window, and opening again what a record keeps (a closed tab, one
-// page of a saved window). Stored addresses and names come from files other programs can write, so they
+// window just saved, updating a saved window, and opening again what a record keeps (a saved window, a
+// closed tab, a pin, one page of a saved window). Stored addresses and names come from files other programs can write, so they
 // reach a browser only through its source, which takes complete addresses alone on a command line and
 // writes every text into a script as a string literal.
 
 #include "Model/TabStore.h"
 
 #include "Model/ClosedTabStore.h"
+#include "Model/PinStore.h"
 #include "Model/SavedWindowStore.h"
 
 #include <algorithm>
@@ -101,23 +102,60 @@ Task<std::expected<void, TabStore::SavedWindowFailure>> TabStore::update(SavedWi
     co_return std::expected<void, SavedWindowFailure>{};
 }
 
+Task<void> TabStore::reopen(SavedWindow saved, std::optional<Profile> profile) {
+    // Looked up before anything suspends, so a read that ends meanwhile can't change the answer.
+    if (!profile && followers.savedWindows) {
+        if (auto open = followers.savedWindows->window(saved, snapshotField.peek()->tabs)) {
+            auto showing = show(open->browser, open->windowID);
+            co_await showing;
+            co_return;
+        }
+    }
+    auto target = storedTarget(saved.browser, saved.profileDirectory, saved.profileName);
+    if (!target) co_return;
+    if (profile) target->profile = std::move(profile);
+    // A frame that no screen holds now would put the window out of reach; the browser places it instead.
+    auto frame = SavedWindow::fits(saved.frame) ? saved.frame : std::nullopt;
+    auto opening = target->source->openWindow(saved.urls(), target->profile, saved.activeIndex, frame, saved.name);
+    auto opened = co_await opening;
+    if (!opened || !*opened) co_return;
+    if (followers.savedWindows)
+        followers.savedWindows->link(saved, linkKey(target->kind.bundleID, **opened), pidOf(*target->source));
+    co_await refresh();
+}
+
+Task<void> TabStore::open(Pin pin) {
+    // A window pin has no page of its own to open.
+    if (pin.isWindow()) co_return;
+    co_await refreshIfOlder(kPinReadAge);
+    if (auto live = PinStore::tab(pin, snapshotField.peek()->tabs)) {
+        auto activating = activate(std::move(*live));
+        co_await activating;
+        co_return;
+    }
+    // The same rule as closed tabs and saved windows: a profile without a folder (an Arc space, a WebKit
+    // profile) is found by its stored name, not taken to be the first such profile listed.
+    auto target = storedTarget(pin.browser, pin.profileDirectory, pin.profileName);
+    if (!target) co_return;
+    auto opening = target->source->open(pin.url, target->profile);
+    (void)co_await opening;
+}
+
 Task<std::expected<void, SourceFailure>> TabStore::reopen(ClosedTab entry) {
     auto target = storedTarget(entry.browser, entry.profileDirectory, entry.profileName);
     if (!target) co_return std::expected<void, SourceFailure>{};
 
     // Out of the list before the browser is asked, so a second press can't open the page twice.
     std::optional<std::size_t> position;
-    if (followers.closedTabs) {
-        const auto& entries = followers.closedTabs->entries();
-        auto found = std::ranges::find(entries, entry.id, &ClosedTab::id);
-        if (found != entries.end()) position = static_cast<std::size_t>(found - entries.begin());
-        followers.closedTabs->remove(entry);
-    }
+    const auto& entries = closedTabs.entries();
+    auto found = std::ranges::find(entries, entry.id, &ClosedTab::id);
+    if (found != entries.end()) position = static_cast<std::size_t>(found - entries.begin());
+    closedTabs.remove(entry);
 
     auto opening = target->source->open(entry.url, target->profile);
     auto opened = co_await opening;
     // The page did not open: the entry goes back where it was, so the user can try again.
-    if (!opened && position && followers.closedTabs) followers.closedTabs->putBack(entry, *position);
+    if (!opened && position) closedTabs.putBack(entry, *position);
     co_return opened;
 }
 

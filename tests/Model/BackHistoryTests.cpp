@@ -92,6 +92,7 @@ protected:
     WindowPictures pictures;
     Permissions permissions{registry, pictures};
     GoogleAccountBook accounts;
+    ClosedTabStore closedTabs{UserDefaults::app()};
     std::map<std::string, std::shared_ptr<SelectingSource>> built;
     std::map<std::string, std::uint32_t> windows;
     TabStore store{registry, detection, permissions,
@@ -100,7 +101,7 @@ protected:
                        built[kind.bundleID] = source;
                        return std::shared_ptr<BrowserSource>(source);
                    },
-                   accounts};
+                   accounts, closedTabs};
     BackHistory history{store, registry};
 };
 

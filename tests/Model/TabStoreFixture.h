@@ -10,6 +10,7 @@
 #include "Platform/DesktopFixture.h"
 #include "Switcher/WindowPictures.h"
 #include "System/Permissions.h"
+#include "System/UserDefaults.h"
 
 #include <map>
 #include <memory>
@@ -25,7 +26,7 @@ public:
 
     const BrowserKind& kind() const override { return ownKind; }
     Capabilities capabilities() const override { return {}; }
-    std::vector<Profile> profiles() override { return {}; }
+    std::vector<Profile> profiles() override { return listedProfiles; }
     Task<Result<std::vector<BrowserTab>>> tabs() override {
         ++reads;
         if (held) {
@@ -59,6 +60,7 @@ public:
     }
 
     Result<std::vector<BrowserTab>> listing = std::vector<BrowserTab>{};
+    std::vector<Profile> listedProfiles;
     Result<std::optional<BrowserTab>> front = std::optional<BrowserTab>{};
     // While set and unresolved, readings (or front-tab questions) wait for it.
     std::optional<Future<void>> held;
@@ -137,6 +139,7 @@ protected:
     WindowPictures pictures;
     Permissions permissions{registry, pictures};
     GoogleAccountBook accounts;
+    ClosedTabStore closedTabs{UserDefaults::app()};
     std::map<std::string, std::shared_ptr<ScriptedSource>> built;
     TabStore store{registry, detection, permissions,
                    [this](const BrowserKind& kind) {
@@ -144,7 +147,7 @@ protected:
                        built[kind.bundleID] = source;
                        return std::shared_ptr<BrowserSource>(source);
                    },
-                   accounts};
+                   accounts, closedTabs};
 };
 
 }  // namespace norvale::testing

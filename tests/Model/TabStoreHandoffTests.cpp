@@ -21,7 +21,7 @@ namespace {
 class TabStoreHandoff : public TabStoreFixture {
 protected:
     TabStoreHandoff() {
-        store.connect({.closedTabs = &closedTabs, .history = &history, .savedWindows = &savedWindows, .pins = &pins});
+        store.connect({.history = &history, .savedWindows = &savedWindows, .pins = &pins});
         store.connectWindowChain([this] { heard.push_back("chain"); });
     }
 
@@ -37,7 +37,6 @@ protected:
         track(body, [this, name] { heard.push_back(name); });
     }
 
-    ClosedTabStore closedTabs{UserDefaults::app()};
     BackHistory history{store, registry};
     SavedWindowStore savedWindows{files::joined(home.string(), "saved-windows.json")};
     PinStore pins{UserDefaults::app()};

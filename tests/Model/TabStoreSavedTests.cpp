@@ -39,7 +39,6 @@ public:
         bool operator==(const OpenedWindow&) const = default;
     };
 
-    std::vector<Profile> profiles() override { return listedProfiles; }
     Task<Result<void>> open(std::string address, std::optional<Profile> profile) override {
         opened.push_back({std::move(address), std::move(profile)});
         co_return openAnswer;
@@ -60,7 +59,6 @@ public:
         return found->second;
     }
 
-    std::vector<Profile> listedProfiles;
     std::map<std::int64_t, Rect> frames;
     Result<void> openAnswer{};
     Result<void> closeAnswer{};
@@ -78,7 +76,7 @@ const Profile kWork{.browser = "com.google.Chrome", .directory = "Profile 1", .n
 class TabStoreSaved : public TabStoreFixture {
 protected:
     TabStoreSaved() {
-        store.connect({.closedTabs = &closedTabs, .savedWindows = &savedWindows});
+        store.connect({.savedWindows = &savedWindows});
         chromePID = run("com.google.Chrome", "Chrome");
         arcPID = run("company.thebrowser.Browser", "Arc");
         store.runningSources();
@@ -122,7 +120,6 @@ protected:
     BrowserKind kind(const std::string& bundleID) { return *registry.kind(bundleID); }
 
     std::map<std::string, std::shared_ptr<CommandSource>> commands;
-    ClosedTabStore closedTabs{UserDefaults::app()};
     SavedWindowStore savedWindows{files::joined(home.string(), "saved-windows.json")};
     int chromePID = 0;
     int arcPID = 0;
@@ -161,7 +158,7 @@ TEST_F(TabStoreSaved, SavingStoresTheWindowAtItsLastFrameAndLinksItWithoutARead)
 TEST_F(TabStoreSaved, ASavedWindowsFileThatCantBeWrittenFailsTheSaveWithTheStoresFailure) {
     std::ofstream(files::joined(home.string(), "blocked")) << "a file where the folder should be";
     SavedWindowStore blocked{files::joined(home.string(), "blocked/saved-windows.json")};
-    store.connect({.closedTabs = &closedTabs, .savedWindows = &blocked});
+    store.connect({.savedWindows = &blocked});
 
     auto saved = await(loop, store.save(windowOf({chromeTab(4, "mail", "https://mail.example/", true)})));
 
