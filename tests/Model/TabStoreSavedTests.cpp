@@ -53,6 +53,14 @@ public:
         openedWindows.push_back({std::move(addresses), std::move(profile), activeIndex, frame, std::move(name)});
         co_return openWindowAnswer;
     }
+    Task<Result<void>> activate(BrowserTab tab) override {
+        activated.push_back(tab.id());
+        co_return Result<void>{};
+    }
+    Task<Result<void>> raise(std::int64_t windowID, ScriptRunner::Context) override {
+        raised.push_back(windowID);
+        co_return Result<void>{};
+    }
     std::optional<Rect> lastFrame(std::int64_t windowID) const override {
         auto found = frames.find(windowID);
         if (found == frames.end()) return std::nullopt;
@@ -64,6 +72,8 @@ public:
     Result<void> closeAnswer{};
     Result<std::optional<std::int64_t>> openWindowAnswer = std::optional<std::int64_t>{};
     std::vector<Opened> opened;
+    std::vector<std::string> activated;
+    std::vector<std::int64_t> raised;
     std::vector<std::int64_t> closedWindows;
     std::vector<OpenedWindow> openedWindows;
 };
@@ -292,6 +302,148 @@ TEST_F(TabStoreSaved, ASavedTabOpensInItsWindowsProfileAndAFailureIsDropped) {
     finish(store.open(SavedTab{"Docs", "https://docs.example/"}, saved));
 
     EXPECT_EQ(chrome().opened, (std::vector<CommandSource::Opened>{{"https://docs.example/", kWork}}));
+}
+
+// A saved window of Chrome's "Work" profile, last seen at a frame the simulated screen holds.
+SavedWindow workWindow() {
+    SavedWindow saved;
+    saved.name = "Research";
+    saved.browser = "com.google.Chrome";
+    saved.profileDirectory = "Profile 1";
+    saved.profileName = "Work";
+    saved.tabs = {{"Paper", "https://paper.example/"}, {"Notes", "https://notes.example/"}};
+    saved.activeIndex = 1;
+    saved.frame = Rect{{100, 100}, {800, 600}};
+    return saved;
+}
+
+TEST_F(TabStoreSaved, ASavedWindowStillOpenComesForwardInsteadOfOpeningAgain) {
+    auto stored = savedWindows.add(workWindow());
+    ASSERT_TRUE(stored);
+    auto paper = chromeTab(6, "paper", "https://paper.example/", true);
+    chrome().listing = std::vector{paper};
+    refresh();
+    savedWindows.link(*stored, "com.google.Chrome|6", chromePID);
+    int reads = chrome().reads;
+
+    finish(store.reopen(*stored, std::nullopt));
+
+    EXPECT_EQ(chrome().raised, std::vector<std::int64_t>{6});
+    EXPECT_TRUE(chrome().openedWindows.empty());
+    EXPECT_EQ(chrome().reads, reads);
+
+    // A profile given opens a second window all the same; the read that follows lists it.
+    chrome().openWindowAnswer = std::optional<std::int64_t>(9);
+    chrome().listing = std::vector{paper, chromeTab(9, "paper again", "https://paper.example/", true)};
+    finish(store.reopen(*stored, kDefault));
+    ASSERT_EQ(chrome().openedWindows.size(), 1u);
+    EXPECT_EQ(chrome().openedWindows[0].profile, kDefault);
+    EXPECT_EQ(savedWindows.entries()[0].linkedWindow, "com.google.Chrome|9");
+}
+
+TEST_F(TabStoreSaved, ReopeningOpensTheTabsInTheStoredProfileLinksTheNewWindowAndReads) {
+    auto stored = savedWindows.add(workWindow());
+    ASSERT_TRUE(stored);
+    chrome().openWindowAnswer = std::optional<std::int64_t>(9);
+    // The read that follows lists the new window, so the link stands.
+    chrome().listing = std::vector{chromeTab(9, "paper", "https://paper.example/"), chromeTab(9, "notes", "https://notes.example/", true)};
+    int reads = chrome().reads;
+
+    finish(store.reopen(*stored, std::nullopt));
+
+    EXPECT_EQ(chrome().openedWindows,
+              (std::vector<CommandSource::OpenedWindow>{{{"https://paper.example/", "https://notes.example/"}, kWork, 1,
+                                                         Rect{{100, 100}, {800, 600}}, "Research"}}));
+    EXPECT_EQ(savedWindows.entries()[0].linkedWindow, "com.google.Chrome|9");
+    EXPECT_EQ(savedWindows.entries()[0].linkedPID, chromePID);
+    EXPECT_EQ(chrome().reads, reads + 1);
+}
+
+TEST_F(TabStoreSaved, AFrameNoScreenHoldsIsLeftToTheBrowser) {
+    for (Rect frame : {Rect{{100, 100}, {100, 600}}, Rect{{100, 100}, {800, 100}}, Rect{{-5000, 100}, {800, 600}}}) {
+        SavedWindow saved = workWindow();
+        saved.frame = frame;
+        chrome().openedWindows.clear();
+        finish(store.reopen(saved, std::nullopt));
+        ASSERT_EQ(chrome().openedWindows.size(), 1u);
+        EXPECT_FALSE(chrome().openedWindows[0].frame) << frame.origin.x << " " << frame.size.width;
+    }
+}
+
+TEST_F(TabStoreSaved, AWindowOpenedWithoutAnIdOrNotAtAllLinksNothingAndReadsNothing) {
+    auto stored = savedWindows.add(workWindow());
+    ASSERT_TRUE(stored);
+    int reads = chrome().reads;
+
+    finish(store.reopen(*stored, std::nullopt));
+    chrome().openWindowAnswer = std::unexpected(refusal());
+    finish(store.reopen(*stored, std::nullopt));
+
+    EXPECT_EQ(chrome().openedWindows.size(), 2u);
+    EXPECT_FALSE(savedWindows.entries()[0].linkedWindow);
+    EXPECT_EQ(chrome().reads, reads);
+}
+
+TEST_F(TabStoreSaved, ASavedArcWindowReopensInTheSpaceItWasSavedFrom) {
+    SavedWindow saved = workWindow();
+    saved.browser = "company.thebrowser.Browser";
+    saved.profileDirectory = "";
+    saved.profileName = "Work";
+    arc().listedProfiles = {Profile{.browser = saved.browser, .name = "Personal"}};
+
+    finish(store.reopen(saved, std::nullopt));
+
+    ASSERT_EQ(arc().openedWindows.size(), 1u);
+    EXPECT_EQ(arc().openedWindows[0].profile, (Profile{.browser = saved.browser, .directory = "", .name = "Work"}));
+}
+
+Pin tabPin(std::string browser, std::string url, std::optional<std::string> directory, std::optional<std::string> name) {
+    return Pin{.id = Uuid::random(),
+               .browser = std::move(browser),
+               .profileDirectory = std::move(directory),
+               .profileName = std::move(name),
+               .url = std::move(url),
+               .title = "Pinned"};
+}
+
+TEST_F(TabStoreSaved, APinWhosePageIsOpenBringsThatTabForwardAfterAFreshEnoughRead) {
+    auto plan = chromeTab(6, "plan", "https://plan.example/", true);
+    chrome().listing = std::vector{plan};
+    refresh();
+    int reads = chrome().reads;
+
+    finish(store.open(tabPin("com.google.Chrome", "https://plan.example/", "Profile 1", "Work")));
+    EXPECT_EQ(chrome().activated, std::vector<std::string>{plan.id()});
+    EXPECT_EQ(chrome().reads, reads);
+    EXPECT_TRUE(chrome().opened.empty());
+
+    loop.advance(TabStore::kPinReadAge);
+    finish(store.open(tabPin("com.google.Chrome", "https://plan.example/", "Profile 1", "Work")));
+    EXPECT_EQ(chrome().reads, reads + 1);
+    EXPECT_EQ(chrome().activated.size(), 2u);
+}
+
+TEST_F(TabStoreSaved, APinWithoutALiveTabOpensItsPageInItsProfile) {
+    finish(store.open(tabPin("com.google.Chrome", "https://plan.example/", "Profile 1", "Work")));
+    EXPECT_EQ(chrome().opened, (std::vector<CommandSource::Opened>{{"https://plan.example/", kWork}}));
+}
+
+TEST_F(TabStoreSaved, APinOfAnArcSpaceOpensInTheSpaceOfItsStoredName) {
+    const std::string arcID = "company.thebrowser.Browser";
+    // Both spaces have no folder; the first listed is not the pinned one.
+    arc().listedProfiles = {Profile{.browser = arcID, .name = "Personal"}, Profile{.browser = arcID, .name = "Work"}};
+
+    finish(store.open(tabPin(arcID, "https://plan.example/", "", "Work")));
+
+    EXPECT_EQ(arc().opened,
+              (std::vector<CommandSource::Opened>{{"https://plan.example/", Profile{.browser = arcID, .name = "Work"}}}));
+}
+
+TEST_F(TabStoreSaved, AWindowPinOpensNoPage) {
+    Pin pin = tabPin("com.google.Chrome", "", std::nullopt, std::nullopt);
+    pin.window = PinnedWindow{.appName = "Chrome", .isBrowserWindow = true, .urls = {"https://plan.example/"}};
+    finish(store.open(pin));
+    EXPECT_TRUE(chrome().opened.empty());
 }
 
 struct StoredProfileCase {
