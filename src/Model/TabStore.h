@@ -7,7 +7,6 @@
 // order in which tabs were last used, and carries out the commands on one tab or window. Main thread only.
 
 #include "Browsers/BrowserDetection.h"
-#include "Browsers/BrowserRegistry.h"
 #include "Browsers/BrowserSource.h"
 #include "Model/ClosedTab.h"
 #include "Model/ClosedTabStore.h"
@@ -16,6 +15,7 @@
 #include "Model/SavedWindow.h"
 #include "Model/SavedWindowStore.h"
 #include "Model/Tab/BrowserKind.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Model/Tab/BrowserTab.h"
 #include "Model/Tab/BrowserWindow.h"
 #include "Model/Tab/GoogleAccountBook.h"

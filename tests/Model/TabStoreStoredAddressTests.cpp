@@ -7,13 +7,13 @@
 #include "../Browsers/SourceTestSupport.h"
 #include "Browsers/AppleScriptText.h"
 #include "Browsers/BrowserDetection.h"
-#include "Browsers/BrowserRegistry.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Foundation/Files.h"
 #include "Model/ClosedTabStore.h"
 #include "Model/SavedWindowStore.h"
 #include "Platform/DesktopFixture.h"
 #include "Platform/Sim/SimChromium.h"
-#include "Switcher/WindowPictures.h"
+#include "System/CheckRun.h"
 #include "System/Permissions.h"
 #include "System/UserDefaults.h"
 
@@ -89,8 +89,7 @@ protected:
 
     BrowserRegistry registry;
     BrowserDetection detection{registry};
-    WindowPictures pictures;
-    Permissions permissions{registry, pictures};
+    Permissions permissions{registry, CheckRun::picturesAllowed};
     GoogleAccountBook accounts;
     SavedWindowStore savedWindows{files::joined(home.string(), "saved-windows.json")};
     std::optional<ClosedTabStore> closedTabs;
