@@ -23,10 +23,25 @@ protected:
     TabStoreHandoff() {
         store.connect({.history = &history, .savedWindows = &savedWindows, .pins = &pins});
         store.connectWindowChain([this] { heard.push_back("chain"); });
+        chromePID = run("com.google.Chrome", "Chrome");
+        store.runningSources();
+    }
+
+    ScriptedSource& chrome() { return scripted("com.google.Chrome"); }
+    // Pins the window that shows this tab, as the panel would: not linked to it yet.
+    void pinWindowOf(const BrowserTab& tab) {
+        ASSERT_TRUE(pins.toggleWindow(PinnedWindow{.appName = "Chrome", .isBrowserWindow = true, .urls = {tab.url}},
+                                      tab.title, "com.google.Chrome", std::nullopt));
+    }
+    // Saves the window that shows this tab and links the entry to it.
+    void saveWindowOf(const BrowserTab& tab) {
+        auto saved = savedWindows.add(SavedWindow::from(BrowserWindow::windows(std::vector{tab}).front(), std::nullopt, 0));
+        ASSERT_TRUE(saved);
+        savedWindows.link(*saved, "com.google.Chrome|" + std::to_string(tab.windowID), chromePID);
     }
 
     BrowserTab chromeTab(std::int64_t windowID, std::string tabID, std::string url, bool active = false) {
-        auto tab = scripted("com.google.Chrome").tab(tabID, std::move(url));
+        auto tab = chrome().tab(tabID, std::move(url));
         tab.windowID = windowID;
         tab.isActiveInWindow = active;
         return tab;
@@ -41,12 +56,11 @@ protected:
     SavedWindowStore savedWindows{files::joined(home.string(), "saved-windows.json")};
     PinStore pins{UserDefaults::app()};
     std::vector<std::string> heard;
+    int chromePID = 0;
 };
 
 TEST_F(TabStoreHandoff, AReadTellsClosedTabsHistorySavedWindowsPinsAndTheChainInThatOrder) {
-    int chromePID = run("com.google.Chrome", "Chrome");
-    store.runningSources();
-    auto& chrome = scripted("com.google.Chrome");
+    auto& chrome = this->chrome();
     auto news = chromeTab(1, "news", "https://news.example/", true);
     auto mail = chromeTab(2, "mail", "https://mail.example/", true);
     chrome.listing = std::vector{news, mail};
@@ -55,12 +69,9 @@ TEST_F(TabStoreHandoff, AReadTellsClosedTabsHistorySavedWindowsPinsAndTheChainIn
 
     // Window 1 is saved and linked; a place was recorded in window 2 before its tab was known; window 2
     // is pinned but not linked yet.
-    auto saved = savedWindows.add(SavedWindow::from(BrowserWindow::windows(std::vector{news}).front(), std::nullopt, 0));
-    ASSERT_TRUE(saved);
-    savedWindows.link(*saved, "com.google.Chrome|1", chromePID);
+    saveWindowOf(news);
     history.push(Place{.pid = chromePID, .bundleID = "com.google.Chrome", .appName = "Chrome", .windowTitle = "mail - Chrome"});
-    ASSERT_TRUE(pins.toggleWindow(PinnedWindow{.appName = "Chrome", .isBrowserWindow = true, .urls = {mail.url}}, "Mail",
-                                  "com.google.Chrome", std::nullopt));
+    pinWindowOf(mail);
 
     watch("closed tabs", [&] { closedTabs.entries(); });
     watch("history", [&] { history.places(); });
@@ -82,15 +93,12 @@ TEST_F(TabStoreHandoff, AReadTellsClosedTabsHistorySavedWindowsPinsAndTheChainIn
 }
 
 TEST_F(TabStoreHandoff, AReadThatChangesNothingStillTellsTheStoresButNotTheChain) {
-    int chromePID = run("com.google.Chrome", "Chrome");
-    store.runningSources();
-    auto& chrome = scripted("com.google.Chrome");
+    auto& chrome = this->chrome();
     auto mail = chromeTab(2, "mail", "https://mail.example/", true);
     chrome.listing = std::vector{mail};
     refresh();
     heard.clear();
-    ASSERT_TRUE(pins.toggleWindow(PinnedWindow{.appName = "Chrome", .isBrowserWindow = true, .urls = {mail.url}}, "Mail",
-                                  "com.google.Chrome", std::nullopt));
+    pinWindowOf(mail);
 
     refresh();
 
@@ -100,17 +108,12 @@ TEST_F(TabStoreHandoff, AReadThatChangesNothingStillTellsTheStoresButNotTheChain
 }
 
 TEST_F(TabStoreHandoff, ABrowserWhoseReadFailedKeepsItsTabsLinksAndPins) {
-    int chromePID = run("com.google.Chrome", "Chrome");
-    store.runningSources();
-    auto& chrome = scripted("com.google.Chrome");
+    auto& chrome = this->chrome();
     auto news = chromeTab(1, "news", "https://news.example/", true);
     chrome.listing = std::vector{news};
     refresh();
-    auto saved = savedWindows.add(SavedWindow::from(BrowserWindow::windows(std::vector{news}).front(), std::nullopt, 0));
-    ASSERT_TRUE(saved);
-    savedWindows.link(*saved, "com.google.Chrome|1", chromePID);
-    ASSERT_TRUE(pins.toggleWindow(PinnedWindow{.appName = "Chrome", .isBrowserWindow = true, .urls = {news.url}}, "News",
-                                  "com.google.Chrome", std::nullopt));
+    saveWindowOf(news);
+    pinWindowOf(news);
     refresh();
     ASSERT_EQ(pins.pins()[0].window->key, "window|com.google.Chrome|1");
     auto pinsBefore = pins.pins();
@@ -125,13 +128,10 @@ TEST_F(TabStoreHandoff, ABrowserWhoseReadFailedKeepsItsTabsLinksAndPins) {
 }
 
 TEST_F(TabStoreHandoff, ABrowserThatQuitRecordsNoClosedTabsAndUnlinksItsPins) {
-    int chromePID = run("com.google.Chrome", "Chrome");
-    store.runningSources();
-    auto& chrome = scripted("com.google.Chrome");
+    auto& chrome = this->chrome();
     auto news = chromeTab(1, "news", "https://news.example/", true);
     chrome.listing = std::vector{news};
-    ASSERT_TRUE(pins.toggleWindow(PinnedWindow{.appName = "Chrome", .isBrowserWindow = true, .urls = {news.url}}, "News",
-                                  "com.google.Chrome", std::nullopt));
+    pinWindowOf(news);
     refresh();
     ASSERT_EQ(pins.pins()[0].window->key, "window|com.google.Chrome|1");
 
@@ -147,9 +147,7 @@ TEST_F(TabStoreHandoff, ABrowserThatQuitRecordsNoClosedTabsAndUnlinksItsPins) {
 }
 
 TEST_F(TabStoreHandoff, ThePollHandsTheFrontTabToTheHistory) {
-    int chromePID = run("com.google.Chrome", "Chrome");
-    store.runningSources();
-    auto& chrome = scripted("com.google.Chrome");
+    auto& chrome = this->chrome();
     auto news = chromeTab(1, "news", "https://news.example/", true);
     auto mail = chromeTab(1, "mail", "https://mail.example/");
     chrome.listing = std::vector{news, mail};

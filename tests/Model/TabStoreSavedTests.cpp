@@ -110,15 +110,7 @@ protected:
     }
     BrowserWindow windowOf(std::vector<BrowserTab> tabs) { return BrowserWindow::windows(tabs).front(); }
 
-    void finish(Task<void> task) {
-        bool done = false;
-        spawn([](Task<void> inner, bool& done) -> Task<void> {
-            co_await std::move(inner);
-            done = true;
-        }(std::move(task), done));
-        loop.runUntilIdle();
-        ASSERT_TRUE(done);
-    }
+    void finish(Task<void> task) { sourcetest::finish(loop, std::move(task)); }
 
     // A closed tab as the list keeps it, recorded from a tab of the browser.
     ClosedTab recordClosed(std::string url, std::optional<Profile> profile, const BrowserKind& kind) {

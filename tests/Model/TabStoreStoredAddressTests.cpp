@@ -69,16 +69,8 @@ protected:
     }
 
     void finish(Task<void> command) {
-        bool done = false;
-        spawn([](Task<void> inner, bool& done) -> Task<void> {
-            co_await std::move(inner);
-            done = true;
-        }(std::move(command), done));
-        loop.runUntilIdle();
         // A browser opening a window is watched for the new window for a few seconds.
-        loop.advance(6);
-        loop.runUntilIdle();
-        ASSERT_TRUE(done);
+        sourcetest::finish(loop, std::move(command), 6);
     }
     // The browser launches the program asked for; reading the browsers' dictionaries runs other tools.
     std::vector<sim::SimTools::Run> launches() {
