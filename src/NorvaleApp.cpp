@@ -2,6 +2,10 @@
 // terminal, `-snapshot` and `-render` draw its views to PNG files.
 
 #include "Browsers/Favicons.h"
+#include "Model/BackHistory.h"
+#include "Model/PinStore.h"
+#include "Model/SavedWindowStore.h"
+#include "Model/TabStore.h"
 #include "Platform/Qt/QtImageDecoder.h"
 #include "Platform/Qt/QtMainLoop.h"
 #include "Platform/Qt/SnapshotRegistry.h"
@@ -47,6 +51,13 @@ void printDesktopLine(const std::string& line) {
     std::fflush(stdout);
 }
 
+// The stores that follow live tabs are built over the tab store, so they are connected to it here.
+void linkTabStoreFollowers() {
+    TabStore::shared().connect(TabStore::Followers{.history = &BackHistory::shared(),
+                                                   .savedWindows = &SavedWindowStore::shared(),
+                                                   .pins = &PinStore::shared()});
+}
+
 int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     chooseOffscreenWithoutDisplay();
     QApplication application(argc, argv);
@@ -72,6 +83,7 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     Favicons::shared().setDecoder(&QtImageDecoder::decode);
     mac->desktop().setJournalEcho(printDesktopLine);
     for (const auto& browser : mac->browsers()) browser->setJournalEcho(printDesktopLine);
+    linkTabStoreFollowers();
     mac->desktop().setTerminateHandler([] { QMetaObject::invokeMethod(qApp, [] { QApplication::quit(); }, Qt::QueuedConnection); });
 
     TryRun run;

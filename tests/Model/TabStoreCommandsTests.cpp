@@ -5,12 +5,12 @@
 #include "Model/TabStore.h"
 
 #include "Browsers/BrowserDetection.h"
-#include "Browsers/BrowserRegistry.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Model/ClosedTabStore.h"
 #include "Platform/DesktopFixture.h"
 #include "Platform/Sim/SimArc.h"
 #include "Platform/Sim/SimChromium.h"
-#include "Switcher/WindowPictures.h"
+#include "System/CheckRun.h"
 #include "System/Permissions.h"
 #include "System/UserDefaults.h"
 #include "System/WindowFocus.h"
@@ -104,8 +104,7 @@ protected:
 
     BrowserRegistry registry;
     BrowserDetection detection{registry};
-    WindowPictures pictures;
-    Permissions permissions{registry, pictures};
+    Permissions permissions{registry, CheckRun::picturesAllowed};
     GoogleAccountBook accounts;
     ClosedTabStore closedTabs{UserDefaults::app()};
     TabStore store{registry, detection, permissions, TabStore::makeSource, accounts, closedTabs};
@@ -234,8 +233,11 @@ TEST_F(TabStoreCommands, ClosingDuplicatesClosesOnlyTheCopiesAndRemembersWhatClo
     EXPECT_TRUE(journalOf(1).empty()) << "nothing of Arc's was closed";
     EXPECT_EQ(titles(store.tabs()), (Strings{"Build", "News", "Mail", "Plan", "Docs at work", "Docs", "Notes", "Reading"}));
     EXPECT_TRUE(store.duplicateIDs().empty());
-    // Both "News" copies are one page to the closed tabs, newest first.
-    EXPECT_EQ(closedTitles(), (Strings{"News again", "Mail elsewhere"}));
+    // Both "News" copies are one page to the closed tabs, newest first. The read that follows sees the
+    // copies gone and hands them to the closed tabs once more, which keeps one entry per page.
+    Strings closedURLs;
+    for (const auto& entry : closedTabs.entries()) closedURLs.push_back(entry.url);
+    EXPECT_EQ(closedURLs, (Strings{"https://news.test/", "https://mail.test/"}));
 }
 
 }  // namespace
