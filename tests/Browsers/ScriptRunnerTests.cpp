@@ -163,6 +163,8 @@ TEST_F(ScriptRunnerScriptTest, AKeptTextMakesOneScriptAndAnUnkeptTextOnePerRun) 
 }
 
 TEST_F(ScriptRunnerTest, ListingsOfTwoBrowsersNeverOverlapAndARaiseIsNotHeldUp) {
+    // Real threads and real delays: whether calls overlap shows only where they could.
+    loop.runBackgroundOnThreads();
     SimChromium brave{desktop, scripting, {"com.brave.Browser", "Brave Browser", "Brave", ""}};
     brave.addWindow({0, 0, Rect{{0, 0}, {800, 600}}, "", "", false, {Tab{0, "A", "https://a/", false}}, 1});
     SimChromium edge{desktop, scripting, {"com.microsoft.edgemac", "Microsoft Edge", "Microsoft Edge", ""}};

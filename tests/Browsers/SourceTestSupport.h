@@ -5,7 +5,6 @@
 #include "Model/Tab/BrowserTab.h"
 #include "Platform/Sim/SimScripting.h"
 #include "Runtime/TestLoop.h"
-#include "System/WindowFocus.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +24,9 @@ T await(TestLoop& loop, Task<T> task) {
     return std::move(*result);
 }
 
-// Waits until the accessibility raises queued so far have run: the sources hand them to the "Raise" queue
-// and return at once.
-inline Task<bool> raisesDone() {
-    auto done = WindowFocus::queue().run([] { return true; });
-    co_return co_await done;
-}
-
-inline void drainRaises(TestLoop& loop) { EXPECT_TRUE(await(loop, raisesDone())); }
+// Runs the accessibility raises queued so far: the sources hand them to the "Raise" queue and return at
+// once.
+inline void drainRaises(TestLoop& loop) { EXPECT_TRUE(loop.runUntilIdle()); }
 
 // The tabs a source lists; none, and a failure of the test, when the listing fails.
 template <typename Source>

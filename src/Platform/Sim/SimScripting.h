@@ -17,6 +17,7 @@
 #include "Platform/AppleEvents.h"
 #include "Platform/AppleScript.h"
 #include "Platform/Platform.h"
+#include "Runtime/Hold.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -76,7 +77,8 @@ public:
     void setAutomation(const std::string& bundleIdentifier, int status, int answer = ae::noError);
     int automation(const std::string& bundleIdentifier) const;
     int automationPrompts(const std::string& bundleIdentifier) const;
-    // Probes of the app block their thread until released (or until this registry goes).
+    // Probes of the app block until released (or until this registry goes). A probe run by a test loop's
+    // background parks instead, so the hang costs the test virtual time only.
     void setAutomationHangs(const std::string& bundleIdentifier, bool hangs);
     void releaseHungProbes();
     int hungProbes() const;
@@ -127,7 +129,8 @@ private:
 
     SimDesktop& desk;
     mutable std::mutex mutex;
-    std::condition_variable probeReleased;
+    std::condition_variable probeEnded;
+    Hold probeRelease;
     std::map<int, EventHandler> eventHandlers;
     std::map<std::string, ScriptHandler> scriptHandlers;
     std::map<int, Behaviour> behaviours;
@@ -138,8 +141,6 @@ private:
     int compiledCount = 0;
     bool makingFails = false;
     int probesHung = 0;
-    std::uint64_t releaseGeneration = 0;
-    bool closing = false;
 };
 
 }  // namespace norvale::sim
