@@ -186,6 +186,31 @@ void TestLoop::advance(double seconds) {
     moveTo(target, false);
 }
 
+std::optional<double> TestLoop::nextDue() const {
+    std::optional<double> due = lockStep ? lockStep->nextDeadline() : std::nullopt;
+    std::lock_guard lock(mutex);
+    for (const Scheduled& timer : timers) {
+        if (!timer.state->active) continue;
+        double at = timer.continuous ? timer.due : timer.due + slept;
+        if (!due || at < *due) due = at;
+    }
+    return due;
+}
+
+bool TestLoop::runUntil(const std::function<bool()>& done, double seconds) {
+    if (!runUntilIdle()) return done();
+    double limit = uptime() + seconds;
+    while (!done()) {
+        auto due = nextDue();
+        if (!due || *due > limit) return false;
+        double before = uptime();
+        advance(std::max(0.0, *due - before));
+        // Stuck: time didn't move, and won't.
+        if (uptime() == before && !done() && nextDue() == due) return false;
+    }
+    return true;
+}
+
 void TestLoop::sleepSystem(double seconds) {
     if (!runUntilIdle()) return;
     double target;

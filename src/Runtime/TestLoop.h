@@ -52,6 +52,9 @@ public:
     // Moves time on by `seconds`, firing due timers and limits of parked jobs in order and running
     // everything they start. Stops where background work is stuck.
     void advance(double seconds);
+    // Runs until `done` says so, moving time on from one due timer or parked job's limit to the next, at
+    // most `seconds` in all: a task that waits for a slow app or a time-out ends. True when `done`.
+    bool runUntil(const std::function<bool()>& done, double seconds);
     // The system slept for `seconds`: the wall clock and the continuous clock move on, timers on the
     // continuous clock fire as they fall due; the loop's other timers, which don't count a sleep, stay
     // as far from their firing as before.
@@ -87,6 +90,8 @@ private:
     };
 
     Timer schedule(double seconds, double interval, bool continuous, Job job);
+    // When the next timer or limit of a parked job falls due, on the continuous clock.
+    std::optional<double> nextDue() const;
     bool runPosted();
     void runBeforeWaiting();
     // Moves the clocks to `target` (continuous), counting the way there as slept or not.

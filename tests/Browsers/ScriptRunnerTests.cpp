@@ -106,10 +106,14 @@ TEST_F(ScriptRunnerTest, RepliesAndSendFailuresBecomeFailures) {
 
 TEST_F(ScriptRunnerTest, RaisingGivesUpAfterTwoSecondsInsteadOfTen) {
     chrome.setDelay(5);
+    double start = loop.uptime();
     EXPECT_TRUE(await(loop, runner.get(Specifier::property("ID  ", windows()), chrome.pid())));
+    EXPECT_DOUBLE_EQ(loop.uptime() - start, 5);
+    start = loop.uptime();
     auto raising = await(loop, runner.get(Specifier::property("ID  ", windows()), chrome.pid(), {.raising = true}));
     ASSERT_FALSE(raising);
     EXPECT_EQ(raising.error().number, ae::timedOut);
+    EXPECT_DOUBLE_EQ(loop.uptime() - start, 2);
 }
 
 TEST_F(ScriptRunnerTest, ADataValueBeyond32BitsIsRefusedNotCut) {

@@ -16,11 +16,12 @@
 
 namespace norvale::sourcetest {
 
+// A slow browser's answer, or a time-out, comes after virtual time: the loop moves on to it.
 template <typename T>
 T await(TestLoop& loop, Task<T> task) {
     std::optional<T> result;
     spawn([](Task<T> inner, std::optional<T>& out) -> Task<void> { out.emplace(co_await std::move(inner)); }(std::move(task), result));
-    EXPECT_TRUE(loop.runUntilIdle());
+    EXPECT_TRUE(loop.runUntil([&] { return result.has_value(); }, 600));
     return std::move(*result);
 }
 

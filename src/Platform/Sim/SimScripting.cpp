@@ -216,7 +216,12 @@ std::optional<int> SimScripting::interrupt(int pid, double timeout) {
         desk.quit(pid);
         return ae::connectionInvalid;
     }
-    if (current.hangs || current.delay > timeout) return ae::timedOut;
+    if (current.hangs || current.delay > timeout) {
+        // The caller waits out its whole time-out.
+        Hold::pass(timeout);
+        return ae::timedOut;
+    }
+    Hold::pass(current.delay);
     if (current.realDelay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(current.realDelay));
     return std::nullopt;
 }

@@ -6,9 +6,10 @@
 // slow, hang, quit in the middle of a call or refuse automation.
 //
 // Delays are virtual: a call whose process takes longer than the caller's time-out (or the script's
-// "with timeout of N seconds", 120 s when it has none) fails with the time-out error at once, and one
-// within it answers at once. Only a `realDelay` makes a call take real time, so that a test can watch
-// two queues overlap or not.
+// "with timeout of N seconds", 120 s when it has none), or hangs, fails with the time-out error, and one
+// within it answers. Run by a test loop's background, the call takes its delay, or the whole time-out, of
+// the loop's virtual time; any other caller has the answer at once. Only a `realDelay` makes a call take
+// real time, so that a test can watch two queues overlap or not.
 //
 // The simulated browsers attach themselves here too: the desktop tells one listener of tab strips
 // pressed through accessibility and of URLs opened in an app, and this registry hands each to the
