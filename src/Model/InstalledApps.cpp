@@ -97,11 +97,11 @@ void InstalledApps::refresh() { start(); }
 
 Task<void> InstalledApps::scanAndApply(std::vector<std::string> folders, std::optional<std::string> own) {
     std::weak_ptr<int> alive = lifetime;
-    // Opening every bundle is slow: the scan runs on a thread of its own with copies of what it needs.
+    // Opening every bundle is slow: the scan runs off the loop with copies of what it needs.
     auto read = [scanFolders = scanner, folders = std::move(folders), own = std::move(own)] {
         return scanFolders(folders, own);
     };
-    auto found = co_await detached(std::move(read));
+    auto found = co_await detached(queues::installedAppScan, std::move(read));
     if (alive.expired()) co_return;
     readingFlag = false;
     readAtValue = MainLoop::current().now();

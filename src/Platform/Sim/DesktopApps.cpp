@@ -67,7 +67,7 @@ RunningApplication DesktopApps::running(const App& app) const {
     value.bundlePath = app.bundlePath;
     value.policy = app.policy;
     value.hidden = app.hidden;
-    value.terminated = false;
+    value.terminated = app.terminated;
     return value;
 }
 

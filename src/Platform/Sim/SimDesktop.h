@@ -69,6 +69,8 @@ public:
         bool hidden = false;
         std::optional<Image> icon;
         bool refusesToQuit = false;  // a polite terminate is ignored
+        // Quit but still listed, as the workspace lists an app for a moment after it ends.
+        bool terminated = false;
     };
 
     struct TabStrip {
