@@ -229,7 +229,10 @@ void TestLoop::moveTo(double target, bool asleep) {
         clock = target;
     }
     while (true) {
-        std::optional<double> parkedUntil = lockStep ? lockStep->nextDeadline() : std::nullopt;
+        // Held as a plain number (infinity: nothing parked): an optional here makes g++ 12 warn falsely
+        // of an uninitialised read in optimised builds.
+        constexpr double nothingParked = std::numeric_limits<double>::infinity();
+        const double parkedUntil = (lockStep ? lockStep->nextDeadline() : std::nullopt).value_or(nothingParked);
         Scheduled next;
         bool firesTimer = false;
         double reached;
@@ -243,7 +246,7 @@ void TestLoop::moveTo(double target, bool asleep) {
             });
             double timerAt = earliest == timers.end() ? std::numeric_limits<double>::infinity() : at(*earliest);
             // A timer due at the instant a parked job's limit passes fires first.
-            if (timerAt <= target && (!parkedUntil || timerAt <= *parkedUntil)) {
+            if (timerAt <= target && timerAt <= parkedUntil) {
                 clock = std::max(clock, timerAt);
                 firesTimer = true;
                 if (earliest->interval > 0) {
@@ -255,8 +258,8 @@ void TestLoop::moveTo(double target, bool asleep) {
                     next.state->active = false;
                     timers.erase(earliest);
                 }
-            } else if (parkedUntil && *parkedUntil <= target) {
-                clock = std::max(clock, *parkedUntil);
+            } else if (parkedUntil != nothingParked && parkedUntil <= target) {
+                clock = std::max(clock, parkedUntil);
             } else {
                 clock = target;
                 break;
