@@ -2,6 +2,9 @@
 // terminal, `-snapshot` and `-render` draw its views to PNG files.
 
 #include "Browsers/Favicons.h"
+#include "Model/BackHistory.h"
+#include "Model/PinStore.h"
+#include "Model/SavedWindowStore.h"
 #include "Model/TabStore.h"
 #include "Platform/Qt/QtImageDecoder.h"
 #include "Platform/Qt/QtMainLoop.h"
@@ -10,7 +13,6 @@
 #include "Runtime/Log.h"
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
-#include "System/ProfileAccess.h"
 #include "Views/ViewKitSnapshots.h"
 
 #include <QApplication>
@@ -51,15 +53,11 @@ void printDesktopLine(const std::string& line) {
     std::fflush(stdout);
 }
 
-// The profile-folder store reaches the tab store's sources through functions, filled here once.
-void linkProfileAccess() {
-    TabStore& store = TabStore::shared();
-    ProfileAccess::shared().connect(ProfileAccess::TabStoreLink{
-        .source = [&store](const BrowserKind& kind) { return store.source(kind); },
-        .sources = [&store] { return store.sources(); },
-        .runningSources = [&store] { return store.runningSources(); },
-        .refresh = [&store] { return store.refresh(); },
-    });
+// The stores that follow live tabs are built over the tab store, so they are connected to it here.
+void linkTabStoreFollowers() {
+    TabStore::shared().connect(TabStore::Followers{.history = &BackHistory::shared(),
+                                                   .savedWindows = &SavedWindowStore::shared(),
+                                                   .pins = &PinStore::shared()});
 }
 
 int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
@@ -87,7 +85,7 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     Favicons::shared().setDecoder(&QtImageDecoder::decode);
     mac->desktop().setJournalEcho(printDesktopLine);
     for (const auto& browser : mac->browsers()) browser->setJournalEcho(printDesktopLine);
-    linkProfileAccess();
+    linkTabStoreFollowers();
     mac->desktop().setTerminateHandler([] { QMetaObject::invokeMethod(qApp, [] { QApplication::quit(); }, Qt::QueuedConnection); });
 
     TryRun run;

@@ -10,8 +10,9 @@
 // title. What it works out is remembered for the next listing.
 
 #include "Browsers/BrowserSource.h"
-#include "Browsers/FolderBacked.h"
 #include "Browsers/ScriptRunner.h"
+#include "System/AXWindow.h"
+#include "System/WindowTitles.h"
 
 #include <cstdint>
 #include <expected>
@@ -62,6 +63,7 @@ public:
     std::optional<Rect> lastFrame(std::int64_t windowID) const override;
 
     // FolderBacked
+    FolderBacked* folderBacked() override { return this; }
     std::optional<std::string> dataRoot() const override;
     bool canReadProfiles() override;
     void forgetLocalState() override;
@@ -73,6 +75,12 @@ public:
 
     // 0x1F for Google Chrome, which can name windows; 0xF for every other browser of the family.
     static Capabilities capabilities(std::string_view bundleID);
+
+    // The default search template of a profile, read from its "Preferences" file: the text at
+    // "default_search_provider_data" / "template_url_data" / "url", and only when it holds "{searchTerms}".
+    // Anything else (a file that can't be read, isn't JSON, lacks a member or has one of another type, a
+    // template without the terms) gives none. Keeps nothing.
+    static std::optional<std::string> templateInPreferences(const std::string& preferencesPath);
 
     // Reads the text of a "Local State" file; the failure is the sentence kept as the reading's error.
     static std::expected<LocalState, std::string> parseLocalState(std::string_view text, const std::string& bundleID);
@@ -114,9 +122,13 @@ private:
 
     // The state to use now: read again when the last reading (good or not) is 30 s old or more.
     LocalState readLocalState();
-    // Everything the listing works out after its last reply, in one stretch with no suspension, so a
-    // reader between two events sees the remembered maps either before or after the listing.
-    std::vector<BrowserTab> settleListing(const ListingReplies& replies, int pid);
+    // The windows as the replies list them, for pairing with the accessibility windows.
+    static std::vector<WindowTitles::ListedWindow> listedWindows(const ListingReplies& replies);
+    // Everything the listing works out after its last reply and the pairing, in one stretch with no
+    // suspension, so a reader between two events sees the remembered maps either before or after the
+    // listing.
+    std::vector<BrowserTab> settleListing(const ListingReplies& replies, const std::vector<WindowTitles::ListedWindow>& listed,
+                                          const std::map<std::int64_t, AXWindow>& paired);
     std::optional<Profile> profileFor(const std::string& directory, const LocalState& state) const;
     Task<ScriptRunner::Result<std::vector<std::int64_t>>> windowIDs(int pid);
 

@@ -5,7 +5,7 @@
 // works while the browser holds the file open; nothing is ever written to it. All database work, and the
 // list of databases, live on the reader's own serial queue, one search at a time.
 
-#include "Browsers/BrowserRegistry.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Runtime/SerialQueue.h"
 #include "Runtime/Task.h"
 
@@ -41,8 +41,12 @@ public:
 
     // One database's best icon for the exact page, else for any page of the host.
     static std::optional<Bytes> query(const std::string& path, const std::string& pageURL, const std::string& host);
+    // A stored icon is a few kilobytes; the image decoder takes no more than this either.
+    static constexpr std::size_t kMaxIconBytes = 1 << 20;
+
     // Runs one statement with text parameters bound at 1, 2, ... and reads the first column of one row
-    // as bytes; none when it doesn't prepare, gives no row, or the value is not a blob.
+    // as bytes; none when it doesn't prepare, gives no row, or the value is not a blob or is larger than
+    // `kMaxIconBytes`.
     static std::optional<Bytes> run(sqlite3* database, const std::string& sql, const std::vector<std::string>& parameters);
 
     // Decisions, kept apart from the disk and the database.

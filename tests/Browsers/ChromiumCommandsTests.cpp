@@ -283,6 +283,19 @@ TEST_F(ChromiumOpenWindow, WaitsForTheNewWindowThenFillsItWithOneScript) {
     EXPECT_EQ(browser.window(windowID)->tabs.size(), 3u);
 }
 
+TEST_F(ChromiumOpenWindow, OfTwoNewWindowsTheOneWithTheLargestIdIsFilled) {
+    // The window with the larger id opens first, so the other one is listed ahead of it.
+    Timer shows = loop.after(0.35, [&] {
+        browser.addWindow({windowID + 50, 0, Rect{{50, 50}, {500, 400}}, "", "", false, {Tab{0, "a", "https://a.example/"}}, 1});
+        browser.addWindow({windowID + 20, 0, Rect{{60, 60}, {500, 400}}, "", "", false, {Tab{0, "a", "https://a.example/"}}, 1});
+    });
+    auto opened = openWindow({"https://a.example/", "https://b.example/"}, std::nullopt, std::nullopt);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(*opened, std::optional<std::int64_t>(windowID + 50));
+    EXPECT_EQ(browser.window(windowID + 50)->tabs.size(), 2u);
+    EXPECT_EQ(browser.window(windowID + 20)->tabs.size(), 1u);
+}
+
 TEST_F(ChromiumOpenWindow, AWindowThatNeverShowsGetsNoScript) {
     auto opened = openWindow({"https://a.example/", "https://b.example/"}, std::nullopt, std::nullopt);
     ASSERT_TRUE(opened);

@@ -1,8 +1,8 @@
-#include "Browsers/BrowserRegistry.h"
 #include "Browsers/FirefoxSource.h"
-#include "System/UserDefaults.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
 #include "Platform/Sim/SimFirefox.h"
+#include "System/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -286,6 +286,18 @@ TEST_F(FirefoxSourceTest, OpeningStartsTheBrowserWithItsArguments) {
                         {"-na", app, "--args", "-new-window", "https://a.test/", "-new-tab", "https://b.test/", "-new-tab",
                          "https://c.test/"},
                     }));
+}
+
+TEST(FirefoxLaunch, OnlyAProfileWithANameIsNamedOnTheCommandLine) {
+    const std::string app = "/Applications/Firefox.app";
+    Profile unnamed{.browser = "org.mozilla.firefox", .directory = "x.default", .name = ""};
+    Profile work{.browser = "org.mozilla.firefox", .directory = "x.work", .name = "work"};
+    EXPECT_EQ(FirefoxSource::launchArguments(app, {"-new-window"}, unnamed),
+              (std::vector<std::string>{"-na", app, "--args", "-new-window"}));
+    EXPECT_EQ(FirefoxSource::launchArguments(app, {"-new-window"}, std::nullopt),
+              (std::vector<std::string>{"-na", app, "--args", "-new-window"}));
+    EXPECT_EQ(FirefoxSource::launchArguments(app, {"-new-window"}, work),
+              (std::vector<std::string>{"-na", app, "--args", "-P", "work", "-new-window"}));
 }
 
 TEST(FirefoxLaunch, OnlyCompleteAddressesReachTheCommandLine) {

@@ -25,6 +25,22 @@ T await(TestLoop& loop, Task<T> task) {
     return std::move(*result);
 }
 
+// Runs a task that yields nothing to its end, moving the clock on by `waiting` seconds for one that
+// waits on timers.
+inline void finish(TestLoop& loop, Task<void> task, double waiting = 0) {
+    bool done = false;
+    spawn([](Task<void> inner, bool& done) -> Task<void> {
+        co_await std::move(inner);
+        done = true;
+    }(std::move(task), done));
+    loop.runUntilIdle();
+    if (waiting > 0) {
+        loop.advance(waiting);
+        loop.runUntilIdle();
+    }
+    EXPECT_TRUE(done);
+}
+
 // Runs the accessibility raises queued so far: the sources hand them to the "Raise" queue and return at
 // once.
 inline void drainRaises(TestLoop& loop) { EXPECT_TRUE(loop.runUntilIdle()); }

@@ -82,7 +82,7 @@ TEST_F(SavedWindowStoreTest, UndoPutsADeletedWindowBackAtItsPlace) {
     EXPECT_EQ(store->undoable()->title(), "Undo Delete");
 
     loop.advance(9.9);
-    auto back = store->undo();
+    auto back = store->undo().value();
     ASSERT_TRUE(back);
     EXPECT_EQ(back->id, added[2].id);
     EXPECT_EQ(names(*store), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
@@ -97,7 +97,7 @@ TEST_F(SavedWindowStoreTest, OnlyTheLastDeleteIsUndoneAtItsIndexOrAtTheEnd) {
     store->remove(added[0], true);  // D, at 2 of A B D
     store->undo();
     EXPECT_EQ(names(*store), (std::vector<std::string>{"A", "B", "D"}));
-    EXPECT_FALSE(store->undo());
+    EXPECT_FALSE(store->undo().value());
 
     store->remove(added[0], true);  // D at 2
     store->remove(added[2], false);
@@ -117,7 +117,7 @@ TEST_F(SavedWindowStoreTest, UndoEndsTenSecondsAfterItsOwnRecord) {
     EXPECT_EQ(store->undoable()->window.id, added[1].id);
     loop.advance(5);
     EXPECT_FALSE(store->undoable());
-    EXPECT_FALSE(store->undo());
+    EXPECT_FALSE(store->undo().value());
     EXPECT_TRUE(store->entries().empty());
 }
 
@@ -179,7 +179,7 @@ TEST_F(SavedWindowStoreTest, UndoOfAnUpdateBringsBackTheOldWindowWithTheLinkOfNo
     store->rename(saved, "Renamed");
     store->link(saved, "com.google.Chrome|9", 77);
 
-    auto restored = store->undo();
+    auto restored = store->undo().value();
 
     ASSERT_TRUE(restored);
     auto expected = saved;
@@ -208,7 +208,7 @@ TEST_F(SavedWindowStoreTest, UndoOfAnUpdateWhoseEntryIsGoneGivesNothing) {
     auto saved = *store->add(savedNamed("Work"));
     ASSERT_TRUE(store->update(saved, openWindow({openTab(9, 1, "Docs", "https://docs.example/")}), std::nullopt, true));
     store->remove(saved, false);
-    EXPECT_FALSE(store->undo());
+    EXPECT_FALSE(store->undo().value());
     EXPECT_TRUE(store->entries().empty());
 }
 

@@ -33,6 +33,35 @@ TEST_F(TabStoreReading, MergesTabsInCatalogueOrderWhateverOrderTheBrowsersStarte
     EXPECT_EQ(store.lastRefresh(), std::optional(loop.now()));
 }
 
+TEST_F(TabStoreReading, EveryBrowsersReadingStartsBeforeTheFirstAnswers) {
+    run("com.google.Chrome", "Chrome");
+    run("org.mozilla.firefox", "Firefox");
+    store.runningSources();
+    auto& chrome = scripted("com.google.Chrome");
+    auto& firefox = scripted("org.mozilla.firefox");
+    chrome.listing = std::vector{chrome.tab("chrome", "https://c.test/")};
+    firefox.listing = std::vector{firefox.tab("fox", "https://f.test/")};
+    Future<void> chromeAnswer, firefoxAnswer;
+    chrome.held = chromeAnswer;
+    firefox.held = firefoxAnswer;
+
+    bool done = false;
+    spawn([](TabStore& store, bool& done) -> Task<void> {
+        co_await store.refresh();
+        done = true;
+    }(store, done));
+    loop.runUntilIdle();
+    EXPECT_EQ(chrome.reads, 1);
+    EXPECT_EQ(firefox.reads, 1);
+    EXPECT_FALSE(done);
+
+    firefoxAnswer.resolve();
+    chromeAnswer.resolve();
+    loop.runUntilIdle();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(titles(store.tabs()), (Strings{"chrome", "fox"}));
+}
+
 TEST_F(TabStoreReading, MergedTabsCarryTheGoogleAccountsTheBookResolves) {
     run("com.google.Chrome", "Chrome");
     store.runningSources();
@@ -123,7 +152,7 @@ TEST_F(TabStoreReading, ABrowserNotAnsweringAppleEventsIsNotRead) {
     ASSERT_TRUE(loop.runUntilIdle());
     EXPECT_EQ(mac.scripting().hungProbes(), 1);
     EXPECT_FALSE(done);
-    loop.advance(Permissions::kProbeTimeout + 0.01);
+    loop.advance(3.01);
 
     ASSERT_TRUE(done);
     EXPECT_EQ(chrome.reads, 0);
@@ -199,6 +228,33 @@ TEST_F(TabStoreReading, AnEqualListIsNotPublishedAgain) {
     refresh();
     EXPECT_TRUE(changed);
     EXPECT_EQ(store.tabsVersion(), version + 1);
+}
+
+TEST_F(TabStoreReading, ReadersShareOneSnapshotThatANewReadingLeavesAsItWas) {
+    run("com.google.Chrome", "Chrome");
+    store.runningSources();
+    auto& chrome = scripted("com.google.Chrome");
+    chrome.listing = std::vector{chrome.tab("first", "https://c.test/1")};
+    refresh();
+
+    auto kept = store.snapshot();
+    EXPECT_EQ(store.snapshot(), kept);
+    EXPECT_EQ(&store.tabs(), &kept->tabs);
+    EXPECT_EQ(kept->version, store.tabsVersion());
+
+    chrome.listing = std::vector{chrome.tab("second", "https://c.test/2")};
+    refresh();
+
+    EXPECT_NE(store.snapshot(), kept);
+    EXPECT_EQ(titles(kept->tabs), (Strings{"first"}));
+    EXPECT_EQ(titles(store.snapshot()->tabs), (Strings{"second"}));
+    EXPECT_EQ(store.snapshot()->version, store.tabsVersion());
+    EXPECT_GT(store.snapshot()->version, kept->version);
+
+    // An equal reading publishes nothing: the readers' snapshot stays the store's.
+    auto current = store.snapshot();
+    refresh();
+    EXPECT_EQ(store.snapshot(), current);
 }
 
 TEST_F(TabStoreReading, RunningSourcesAreKeptForTwoSeconds) {

@@ -1,12 +1,11 @@
 #include "System/Permissions.h"
 
-#include "Browsers/BrowserRegistry.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Platform/AppleEvents.h"
-#include "Platform/Sim/SimDesktop.h"
 #include "Platform/DesktopFixture.h"
+#include "Platform/Sim/SimDesktop.h"
 #include "Runtime/Observed.h"
 #include "Runtime/Task.h"
-#include "Switcher/WindowPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +78,6 @@ Task<void> answerWithTime(Task<Automation> state, std::optional<Answered>* answe
 
 class PermissionsTest : public sim::DesktopFixture {
 protected:
-    PermissionsTest() { pictures.allowed = [this] { return captureAllowed; }; }
     ~PermissionsTest() override {
         // A probe still blocked would otherwise answer into a store that is gone.
         mac.scripting().releaseHungProbes();
@@ -108,9 +106,8 @@ protected:
     }
 
     BrowserRegistry registry;
-    WindowPictures pictures;
     bool captureAllowed = false;
-    Permissions permissions{registry, pictures};
+    Permissions permissions{registry, [this] { return captureAllowed; }};
     BrowserKind chrome = kind("com.google.Chrome");
     BrowserKind safari = kind("com.apple.Safari");
     BrowserKind firefox = kind("org.mozilla.firefox");
@@ -134,6 +131,13 @@ TEST_F(PermissionsTest, BrowsersNotDrivenByAppleEventsAreUnknownWithoutAProbe) {
     EXPECT_EQ(mac.scripting().hungProbes(), 0);
 }
 
+TEST_F(PermissionsTest, AQuitBrowserStillListedIsNotRunning) {
+    desktop().addApp(sim::SimDesktop::App{.bundleIdentifier = safari.bundleID, .name = safari.name, .terminated = true});
+    mac.scripting().setAutomationHangs(safari.bundleID, true);
+    EXPECT_EQ(stateNow(safari), Automation::notRunning);
+    EXPECT_EQ(mac.scripting().hungProbes(), 0) << "no probe is sent to an app that has quit";
+}
+
 TEST_F(PermissionsTest, ABrowserThatIsNotRunningIsNotRunningAndLeavesTheCacheAlone) {
     setAutomation(safari, ae::notPermitted);
     mac.scripting().setAutomationHangs(safari.bundleID, true);
@@ -152,9 +156,9 @@ TEST_F(PermissionsTest, AnAnswerIsKeptForTwoSeconds) {
     EXPECT_EQ(stateNow(chrome), Automation::denied);
 
     setAutomation(chrome, ae::noError);
-    loop.advance(1.5);
+    loop.advance(1.9);
     EXPECT_EQ(stateNow(chrome), Automation::denied);
-    loop.advance(1.0);
+    loop.advance(0.1);
     EXPECT_EQ(stateNow(chrome), Automation::allowed);
 }
 
@@ -164,12 +168,15 @@ TEST_F(PermissionsTest, AHangingProbeIsUnresponsiveAfterThreeSecondsForTheNextTw
     double startedAt = loop.uptime();
     std::optional<Answered> answered;
     spawn(answerWithTime(permissions.state(chrome), &answered));
-    loop.advance(10);
+    loop.advance(2.9);
+    EXPECT_FALSE(answered);
+    loop.advance(7.1);
     ASSERT_TRUE(answered);
     EXPECT_EQ(answered->state, Automation::unresponsive);
-    EXPECT_DOUBLE_EQ(answered->at - startedAt, Permissions::kProbeTimeout);
+    EXPECT_DOUBLE_EQ(answered->at - startedAt, 3.0);
 
-    loop.advance(Permissions::kUnresponsiveCacheAge - (10 - Permissions::kProbeTimeout) - 0.5);
+    // Answered at 3 s, kept until 123 s.
+    loop.advance(112.5);
     EXPECT_EQ(stateNow(chrome), Automation::unresponsive);
     EXPECT_EQ(mac.scripting().hungProbes(), 1);
 
@@ -244,13 +251,13 @@ TEST_F(PermissionsTest, UpdateRecordsEveryAppleEventBrowserAndNotifiesOnlyOnChan
 
     bool notified = false;
     Tracking watching = track([&] { permissions.automation(); }, [&] { notified = true; });
-    loop.advance(Permissions::kCacheAge);
+    loop.advance(2.0);
     permissions.update();
     loop.runUntilIdle();
     EXPECT_FALSE(notified);
 
     setAutomation(chrome, ae::notPermitted);
-    loop.advance(Permissions::kCacheAge);
+    loop.advance(2.0);
     permissions.update();
     loop.runUntilIdle();
     EXPECT_TRUE(notified);
@@ -298,24 +305,40 @@ TEST_F(PermissionsTest, TheWatchRunsWhileAnyScreenStillWatches) {
     EXPECT_FALSE(permissions.accessibility());
 
     desktop().setTrusted(true);
-    loop.advance(Permissions::kWatchInterval);
+    loop.advance(0.9);
+    EXPECT_FALSE(permissions.accessibility());
+    loop.advance(0.2);
     EXPECT_TRUE(permissions.accessibility());
 
     permissions.watch(false);
     desktop().setTrusted(false);
-    loop.advance(Permissions::kWatchInterval);
+    loop.advance(1.0);
     EXPECT_FALSE(permissions.accessibility());
 
     permissions.watch(false);
     desktop().setTrusted(true);
-    loop.advance(5 * Permissions::kWatchInterval);
+    loop.advance(5.0);
     EXPECT_FALSE(permissions.accessibility());
+}
+
+TEST_F(PermissionsTest, ASecondScreenThatWatchesUpdatesAtOnce) {
+    desktop().setTrusted(false);
+    permissions.watch(true);
+    loop.runUntilIdle();
+    EXPECT_FALSE(permissions.accessibility());
+
+    desktop().setTrusted(true);
+    permissions.watch(true);
+    loop.runUntilIdle();
+    EXPECT_TRUE(permissions.accessibility());
+    permissions.watch(false);
+    permissions.watch(false);
 }
 
 TEST_F(PermissionsTest, StartsFromTheSystemsAnswers) {
     desktop().setTrusted(false);
     captureAllowed = true;
-    Permissions fresh(registry, pictures);
+    Permissions fresh(registry, [this] { return captureAllowed; });
     EXPECT_FALSE(fresh.accessibility());
     EXPECT_TRUE(fresh.screenRecording());
     EXPECT_TRUE(fresh.automation().empty());
