@@ -50,6 +50,10 @@ inline constexpr BackgroundQueue dictionaryReads{
 inline constexpr BackgroundQueue sessionReads{
     "FirefoxSessions", 2,
     "Firefox session files run to megabytes: reading, decoding and parsing stay off the main loop."};
+inline constexpr BackgroundQueue windowPairing{
+    "WindowPairing", 4,
+    "A Chromium listing pairs its windows with the accessibility windows. The messages wait on the browser, "
+    "each within a short time-out; a few at once keep one slow browser from holding the others' listings."};
 inline constexpr BackgroundQueue iconFetches{
     "IconFetch", 4, "Site icons come over the network, each within its own time limit."};
 

@@ -64,16 +64,9 @@ protected:
             co_await std::move(inner);
             done = true;
         }(std::move(command), done));
-        loop.runUntilIdle();
-        ASSERT_TRUE(done);
-        // Accessibility raises are handed to their queue without waiting for them.
-        bool raised = false;
-        spawn([](bool& raised) -> Task<void> {
-            auto queued = WindowFocus::queue().run([] { return true; });
-            raised = co_await std::move(queued);
-        }(raised));
-        loop.runUntilIdle();
-        ASSERT_TRUE(raised);
+        // A slow browser's answer, or its time-out, comes after virtual time. The accessibility raises
+        // handed to their queue without waiting run before the loop is idle.
+        ASSERT_TRUE(loop.runUntil([&] { return done; }, 600));
     }
     void refresh() { finish(store.refresh()); }
 
@@ -198,7 +191,7 @@ TEST_F(TabStoreCommands, AClosingTheBrowserRefusesLeavesTheListAndTheClosedTabsA
     BrowserTab reading = named("Reading");
     auto before = store.tabs();
     auto observed = std::make_shared<bool>(false);
-    track([&] { store.tabs(); }, [observed] { *observed = true; });
+    Tracking watching = track([&] { store.tabs(); }, [observed] { *observed = true; });
     loop.advance(5);
 
     finish(store.close(reading));

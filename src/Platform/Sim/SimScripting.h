@@ -130,8 +130,12 @@ private:
 
     SimDesktop& desk;
     mutable std::mutex mutex;
-    std::condition_variable probeEnded;
+    // The time slow and hung apps take; the registry's end lets every such call go on.
+    void take(double seconds);
+
+    std::condition_variable callEnded;
     Hold probeRelease;
+    Hold slowCalls;
     std::map<int, EventHandler> eventHandlers;
     std::map<std::string, ScriptHandler> scriptHandlers;
     std::map<int, Behaviour> behaviours;
@@ -142,6 +146,7 @@ private:
     int compiledCount = 0;
     bool makingFails = false;
     int probesHung = 0;
+    int callsTakingTime = 0;
 };
 
 }  // namespace norvale::sim
