@@ -127,12 +127,11 @@ private:
     SimBrowser* browserFor(int pid) const;
     double clockNow() const;
     void record(Received call);
+    // The time a slow or hung app takes; the registry's end lets every such call go on.
+    void take(double seconds);
 
     SimDesktop& desk;
     mutable std::mutex mutex;
-    // The time slow and hung apps take; the registry's end lets every such call go on.
-    void take(double seconds);
-
     std::condition_variable callEnded;
     Hold probeRelease;
     Hold slowCalls;
