@@ -245,7 +245,7 @@ TEST(ChromiumOpenWindowScript, FillsSelectsPlacesAndNamesTheWindowInOneScript) {
 
 class ChromiumOpenWindow : public ChromiumCommands {
 protected:
-    // Runs the command with the clock moving on, as the poll for the new window needs.
+    // Runs the command to its end with the clock moving on, as the poll for the new window needs.
     BrowserSource::Result<std::optional<std::int64_t>> openWindow(std::vector<std::string> addresses, std::optional<Rect> frame,
                                                                   std::optional<std::string> name) {
         std::optional<BrowserSource::Result<std::optional<std::int64_t>>> result;
@@ -253,8 +253,7 @@ protected:
                  std::optional<BrowserSource::Result<std::optional<std::int64_t>>>& out) -> Task<void> {
             out.emplace(co_await std::move(inner));
         }(source.openWindow(std::move(addresses), std::nullopt, 1, frame, std::move(name)), result));
-        loop.advance(6);
-        EXPECT_TRUE(result.has_value());
+        EXPECT_TRUE(loop.runUntil([&] { return result.has_value(); }, 600));
         return std::move(*result);
     }
 };

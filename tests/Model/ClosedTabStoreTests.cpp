@@ -197,7 +197,8 @@ TEST_F(ClosedTabStoreTest, RecordingAndRemovingAlwaysTellObservers) {
     auto entry = store.entries().front();
 
     int changes = 0;
-    auto watch = [&] { track([&] { (void)store.entries(); }, [&] { ++changes; }); };
+    Tracking watching;
+    auto watch = [&] { watching = track([&] { (void)store.entries(); }, [&] { ++changes; }); };
     watch();
     store.record(tab(chrome(), "2", "https://a.example/"));  // same page again
     EXPECT_EQ(changes, 1);

@@ -261,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProfileAccessTest, ObserversHearOfANewGrantOnly) {
     fs::path chosen = folder("Chosen");
     int notices = 0;
-    std::function<void()> watch = [&] { track([&] { access.granted(); }, [&] { ++notices; watch(); }); };
+    Tracking watching;
+    std::function<void()> watch = [&] { watching = track([&] { access.granted(); }, [&] { ++notices; watch(); }); };
     watch();
     panel().chooseNext(chosen);
     access.ask(chrome);

@@ -145,11 +145,11 @@ TEST_F(TabStoreReading, ABrowserNotAnsweringAppleEventsIsNotRead) {
         co_await store.refresh();
         done = true;
     }(store, done));
-    // The probe is let go just after it lost its race, so nothing waits for it in real time.
-    Timer release = loop.after(3.01, [this] { mac.scripting().releaseHungProbes(); });
-    loop.runUntilIdle(0.1);
+    // The probe blocks for good; the refresh goes on once the probe lost its race.
+    ASSERT_TRUE(loop.runUntilIdle());
+    EXPECT_EQ(mac.scripting().hungProbes(), 1);
+    EXPECT_FALSE(done);
     loop.advance(3.01);
-    loop.runUntilIdle();
 
     ASSERT_TRUE(done);
     EXPECT_EQ(chrome.reads, 0);
@@ -216,7 +216,7 @@ TEST_F(TabStoreReading, AnEqualListIsNotPublishedAgain) {
     auto version = store.tabsVersion();
 
     bool changed = false;
-    track([&] { (void)store.tabs(); }, [&] { changed = true; });
+    Tracking watching = track([&] { (void)store.tabs(); }, [&] { changed = true; });
     refresh();
     EXPECT_FALSE(changed);
     EXPECT_EQ(store.tabsVersion(), version);

@@ -184,7 +184,7 @@ TEST_F(PermissionsTest, AHangingProbeIsUnresponsiveAfterThreeSecondsForTheNextTw
     // second thread beside it; when the system answers at last, that answer counts.
     loop.advance(1.0);
     auto again = startState(chrome);
-    loop.runUntilIdle(0.1);
+    ASSERT_TRUE(loop.runUntilIdle());
     EXPECT_FALSE(again.isResolved());
     EXPECT_EQ(mac.scripting().hungProbes(), 1);
     mac.scripting().setAutomationHangs(chrome.bundleID, false);
@@ -194,13 +194,25 @@ TEST_F(PermissionsTest, AHangingProbeIsUnresponsiveAfterThreeSecondsForTheNextTw
     EXPECT_EQ(again.value(), Automation::allowed);
 }
 
+TEST_F(PermissionsTest, TheProbesThreeSecondsCountTheTimeTheMachineSlept) {
+    launch(chrome);
+    mac.scripting().setAutomationHangs(chrome.bundleID, true);
+    auto answer = startState(chrome);
+    ASSERT_TRUE(loop.runUntilIdle());
+    loop.sleepSystem(2.9);
+    EXPECT_FALSE(answer.isResolved());
+    loop.sleepSystem(0.2);
+    ASSERT_TRUE(answer.isResolved());
+    EXPECT_EQ(answer.value(), Automation::unresponsive);
+}
+
 TEST_F(PermissionsTest, CallersWhileAProbeRunsWaitForThatProbe) {
     launch(chrome);
     setAutomation(chrome, ae::wouldRequireUserConsent);
     mac.scripting().setAutomationHangs(chrome.bundleID, true);
     auto first = startState(chrome);
     auto second = startState(chrome);
-    loop.runUntilIdle(0.1);
+    ASSERT_TRUE(loop.runUntilIdle());
     EXPECT_EQ(mac.scripting().hungProbes(), 1);
 
     mac.scripting().releaseHungProbes();
@@ -217,7 +229,7 @@ TEST_F(PermissionsTest, AHungBrowserDoesNotHoldAnotherBrowsersProbe) {
     setAutomation(safari, ae::notPermitted);
     auto hung = startState(chrome);
     auto other = startState(safari);
-    loop.runUntilIdle(0.1);
+    ASSERT_TRUE(loop.runUntilIdle());
     ASSERT_TRUE(other.isResolved());
     EXPECT_EQ(other.value(), Automation::denied);
     EXPECT_FALSE(hung.isResolved());
@@ -238,7 +250,7 @@ TEST_F(PermissionsTest, UpdateRecordsEveryAppleEventBrowserAndNotifiesOnlyOnChan
     EXPECT_EQ(recorded(firefox), std::nullopt);
 
     bool notified = false;
-    track([&] { permissions.automation(); }, [&] { notified = true; });
+    Tracking watching = track([&] { permissions.automation(); }, [&] { notified = true; });
     loop.advance(2.0);
     permissions.update();
     loop.runUntilIdle();
@@ -279,7 +291,7 @@ TEST_F(PermissionsTest, AskTellsObserversEvenWhenTheStateStaysTheSame) {
     ASSERT_EQ(recorded(chrome), Automation::allowed);
 
     bool notified = false;
-    track([&] { permissions.automation(); }, [&] { notified = true; });
+    Tracking watching = track([&] { permissions.automation(); }, [&] { notified = true; });
     permissions.ask(chrome);
     loop.runUntilIdle();
     EXPECT_TRUE(notified);
