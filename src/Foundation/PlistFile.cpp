@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <map>
 #include <memory>
 #include <unistd.h>
 
@@ -69,6 +70,47 @@ bool writtenUnsigned(plist_t node) {
     return isUnsigned;
 }
 
+// The library keeps whole seconds in 32 bits: about 68 years either side of 2001.
+plist_t dateNode(double sinceReferenceDate) {
+    double since = std::clamp(sinceReferenceDate, double(INT32_MIN), double(INT32_MAX) - 1);
+    if (std::isnan(since)) since = 0;
+    double seconds = std::floor(since);
+    auto micro = static_cast<std::int32_t>(std::lround((since - seconds) * 1e6));
+    if (micro == 1000000) {
+        seconds += 1;
+        micro = 0;
+    }
+    return plist_new_date(static_cast<std::int32_t>(seconds), micro);
+}
+
+double dateValue(plist_t node) {
+    std::int32_t seconds = 0;
+    std::int32_t micro = 0;
+    plist_get_date_val(node, &seconds, &micro);
+    return seconds + micro / 1e6;
+}
+
+// The binary form holds a date as one floating-point number and the library cuts the microseconds it
+// reads back from it, so writing a date can lose one. A date is read as the value that its own binary
+// round trip keeps, which every later write then keeps too.
+double lastingDate(double since) {
+    for (int step = 0; step < 4; ++step) {
+        Node date(dateNode(since));
+        char* bytes = nullptr;
+        std::uint32_t length = 0;
+        plist_to_bin(date.get(), &bytes, &length);
+        plist_t back = nullptr;
+        if (bytes) plist_from_bin(bytes, length, &back);
+        plist_to_bin_free(bytes);
+        if (!back) break;
+        Node owner(back);
+        double kept = dateValue(back);
+        if (kept == since) break;
+        since = kept;
+    }
+    return since;
+}
+
 plist_t toNode(const PlistValue& value) {
     switch (value.kind()) {
     case PlistValue::Kind::dictionary: {
@@ -91,18 +133,8 @@ plist_t toNode(const PlistValue& value) {
         return plist_new_real(*value.real());
     case PlistValue::Kind::boolean:
         return plist_new_bool(*value.boolean() ? 1 : 0);
-    case PlistValue::Kind::date: {
-        // The library keeps whole seconds in 32 bits: about 68 years either side of 2001.
-        double since = std::clamp(value.date()->sinceReferenceDate, double(INT32_MIN), double(INT32_MAX) - 1);
-        if (std::isnan(since)) since = 0;
-        double seconds = std::floor(since);
-        auto micro = static_cast<std::int32_t>(std::lround((since - seconds) * 1e6));
-        if (micro == 1000000) {
-            seconds += 1;
-            micro = 0;
-        }
-        return plist_new_date(static_cast<std::int32_t>(seconds), micro);
-    }
+    case PlistValue::Kind::date:
+        return dateNode(value.date()->sinceReferenceDate);
     case PlistValue::Kind::data: {
         const auto& bytes = *value.data();
         return plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -111,7 +143,19 @@ plist_t toNode(const PlistValue& value) {
     return plist_new_dict();
 }
 
-std::expected<PlistValue, PlistFailure> fromNode(plist_t node) {
+// What one reading has worked out: a date shared by many containers is copied to each, and its lasting
+// value is worked out once.
+struct Reading {
+    std::map<double, double> lastingDates;
+
+    double lasting(double since) {
+        auto [found, added] = lastingDates.try_emplace(since, since);
+        if (added) found->second = lastingDate(since);
+        return found->second;
+    }
+};
+
+std::expected<PlistValue, PlistFailure> fromNode(plist_t node, Reading& reading) {
     switch (plist_get_node_type(node)) {
     case PLIST_DICT: {
         PlistValue::Dictionary members;
@@ -131,7 +175,7 @@ std::expected<PlistValue, PlistFailure> fromNode(plist_t node) {
                 std::free(iterator);
                 return std::unexpected(unstorableText());
             }
-            auto converted = fromNode(member);
+            auto converted = fromNode(member, reading);
             if (!converted) {
                 std::free(iterator);
                 return converted;
@@ -146,7 +190,7 @@ std::expected<PlistValue, PlistFailure> fromNode(plist_t node) {
         std::uint32_t count = plist_array_get_size(node);
         items.reserve(count);
         for (std::uint32_t index = 0; index < count; ++index) {
-            auto converted = fromNode(plist_array_get_item(node, index));
+            auto converted = fromNode(plist_array_get_item(node, index), reading);
             if (!converted) return converted;
             items.push_back(std::move(*converted));
         }
@@ -176,12 +220,8 @@ std::expected<PlistValue, PlistFailure> fromNode(plist_t node) {
         plist_get_bool_val(node, &value);
         return PlistValue(value != 0);
     }
-    case PLIST_DATE: {
-        std::int32_t seconds = 0;
-        std::int32_t micro = 0;
-        plist_get_date_val(node, &seconds, &micro);
-        return PlistValue(PlistValue::Date{seconds + micro / 1e6});
-    }
+    case PLIST_DATE:
+        return PlistValue(PlistValue::Date{reading.lasting(dateValue(node))});
     case PLIST_DATA: {
         char* bytes = nullptr;
         std::uint64_t length = 0;
@@ -211,7 +251,8 @@ std::expected<PlistValue, PlistFailure> decode(std::string_view bytes) {
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
     if (!root) return std::unexpected(PlistFailure{"The data isn’t a property list in XML or binary form."});
     Node owner(root);
-    return fromNode(root);
+    Reading reading;
+    return fromNode(root, reading);
 }
 
 std::string encode(const PlistValue& value, PlistFormat format) {
