@@ -75,7 +75,7 @@ private:
     std::vector<std::string> databases;
     std::optional<double> listed;
     // Last, so that it is the first to go: its thread ends before the fields its jobs use.
-    SerialQueue queue{"FaviconReader"};
+    SerialQueue queue{queues::faviconReader};
 };
 
 }  // namespace norvale

@@ -111,8 +111,9 @@ void SavedWindowStore::keepForUndo(Undoable change) {
     Uuid id = change.window.id;
     undoableField.force(std::move(change));
     undoTask.cancel();
-    // A timer the store owns: it ends with the store, and a newer undo or `undo()` cancels it.
-    undoTask = MainLoop::current().after(kUndoSeconds, [this, id] { forgetUndo(id); });
+    // A timer the store owns: it ends with the store, and a newer undo or `undo()` cancels it. The ten
+    // seconds are the clock's: a sleep in between counts.
+    undoTask = MainLoop::current().afterContinuous(kUndoSeconds, [this, id] { forgetUndo(id); });
 }
 
 void SavedWindowStore::forgetUndo(const Uuid& id) {

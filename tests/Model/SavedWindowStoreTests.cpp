@@ -121,6 +121,18 @@ TEST_F(SavedWindowStoreTest, UndoEndsTenSecondsAfterItsOwnRecord) {
     EXPECT_TRUE(store->entries().empty());
 }
 
+TEST_F(SavedWindowStoreTest, TheTenSecondsOfAnUndoCountTheTimeTheMachineSlept) {
+    auto store = makeStore();
+    auto added = addAll(*store, {"B", "A"});
+    store->remove(added[0], true);
+    loop.advance(4);
+    loop.sleepSystem(5.9);
+    ASSERT_TRUE(store->undoable());
+    loop.sleepSystem(0.2);
+    EXPECT_FALSE(store->undoable());
+    EXPECT_FALSE(store->undo());
+}
+
 TEST_F(SavedWindowStoreTest, DeleteWithoutUndoLeavesAPendingUndoInPlace) {
     auto store = makeStore();
     auto added = addAll(*store, {"B", "A"});
@@ -316,7 +328,7 @@ TEST_F(SavedWindowStoreTest, ObserversHearOfChangedEntriesAndOfEveryUndoRecord) 
     auto store = makeStore();
     auto saved = *store->add(savedNamed("A"));
     int entriesChanges = 0;
-    track([&] { (void)store->entries(); }, [&] { ++entriesChanges; });
+    Tracking watchingEntries = track([&] { (void)store->entries(); }, [&] { ++entriesChanges; });
     store->rename(saved, "A");
     store->unlink(saved);
     EXPECT_EQ(entriesChanges, 0);
@@ -324,7 +336,7 @@ TEST_F(SavedWindowStoreTest, ObserversHearOfChangedEntriesAndOfEveryUndoRecord) 
     EXPECT_EQ(entriesChanges, 1);
 
     int undoChanges = 0;
-    track([&] { (void)store->undoable(); }, [&] { ++undoChanges; });
+    Tracking watchingUndo = track([&] { (void)store->undoable(); }, [&] { ++undoChanges; });
     store->remove(saved, true);
     EXPECT_EQ(undoChanges, 1);
 }
