@@ -7,14 +7,14 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
-#include <map>
 #include <memory>
 #include <unistd.h>
 
@@ -70,45 +70,42 @@ bool writtenUnsigned(plist_t node) {
     return isUnsigned;
 }
 
-// The library keeps whole seconds in 32 bits: about 68 years either side of 2001.
+// The library keeps a date as the number the binary form holds, seconds from 2001 as a double, but hands
+// it out and takes it in only as whole seconds and microseconds, cut toward zero and without the sign of
+// a fraction before 2001. The number goes in and out through a one-value binary list instead, so a date
+// reads back exactly as it was.
+constexpr std::size_t kDateListSize = 8 + 9 + 1 + 32;
+
 plist_t dateNode(double sinceReferenceDate) {
-    double since = std::clamp(sinceReferenceDate, double(INT32_MIN), double(INT32_MAX) - 1);
-    if (std::isnan(since)) since = 0;
-    double seconds = std::floor(since);
-    auto micro = static_cast<std::int32_t>(std::lround((since - seconds) * 1e6));
-    if (micro == 1000000) {
-        seconds += 1;
-        micro = 0;
-    }
-    return plist_new_date(static_cast<std::int32_t>(seconds), micro);
+    std::array<char, kDateListSize> list{};
+    std::memcpy(list.data(), "bplist00", 8);
+    list[8] = static_cast<char>(0x33);  // a date of 2^3 bytes
+    auto bits = std::bit_cast<std::uint64_t>(sinceReferenceDate);
+    for (int i = 0; i < 8; ++i) list[9 + i] = static_cast<char>(bits >> (56 - 8 * i));
+    list[17] = 8;  // the offset table: the one object at 8
+    // The trailer: offsets and references of one byte, one object, the top one 0, the table at 17.
+    list[18 + 6] = 1;
+    list[18 + 7] = 1;
+    list[18 + 15] = 1;
+    list[18 + 31] = 17;
+    plist_t node = nullptr;
+    plist_from_bin(list.data(), static_cast<std::uint32_t>(list.size()), &node);
+    return node ? node : plist_new_date(0, 0);
 }
 
 double dateValue(plist_t node) {
+    char* bytes = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    std::uint64_t bits = 0;
+    bool read = bytes && length >= 17 && static_cast<std::uint8_t>(bytes[8]) == 0x33;
+    for (int i = 0; read && i < 8; ++i) bits = bits << 8 | static_cast<std::uint8_t>(bytes[9 + i]);
+    plist_to_bin_free(bytes);
+    if (read) return std::bit_cast<double>(bits);
     std::int32_t seconds = 0;
     std::int32_t micro = 0;
     plist_get_date_val(node, &seconds, &micro);
     return seconds + micro / 1e6;
-}
-
-// The binary form holds a date as one floating-point number and the library cuts the microseconds it
-// reads back from it, so writing a date can lose one. A date is read as the value that its own binary
-// round trip keeps, which every later write then keeps too.
-double lastingDate(double since) {
-    for (int step = 0; step < 4; ++step) {
-        Node date(dateNode(since));
-        char* bytes = nullptr;
-        std::uint32_t length = 0;
-        plist_to_bin(date.get(), &bytes, &length);
-        plist_t back = nullptr;
-        if (bytes) plist_from_bin(bytes, length, &back);
-        plist_to_bin_free(bytes);
-        if (!back) break;
-        Node owner(back);
-        double kept = dateValue(back);
-        if (kept == since) break;
-        since = kept;
-    }
-    return since;
 }
 
 plist_t toNode(const PlistValue& value) {
@@ -143,19 +140,7 @@ plist_t toNode(const PlistValue& value) {
     return plist_new_dict();
 }
 
-// What one reading has worked out: a date shared by many containers is copied to each, and its lasting
-// value is worked out once.
-struct Reading {
-    std::map<double, double> lastingDates;
-
-    double lasting(double since) {
-        auto [found, added] = lastingDates.try_emplace(since, since);
-        if (added) found->second = lastingDate(since);
-        return found->second;
-    }
-};
-
-std::expected<PlistValue, PlistFailure> fromNode(plist_t node, Reading& reading) {
+std::expected<PlistValue, PlistFailure> fromNode(plist_t node) {
     switch (plist_get_node_type(node)) {
     case PLIST_DICT: {
         PlistValue::Dictionary members;
@@ -175,7 +160,7 @@ std::expected<PlistValue, PlistFailure> fromNode(plist_t node, Reading& reading)
                 std::free(iterator);
                 return std::unexpected(unstorableText());
             }
-            auto converted = fromNode(member, reading);
+            auto converted = fromNode(member);
             if (!converted) {
                 std::free(iterator);
                 return converted;
@@ -190,7 +175,7 @@ std::expected<PlistValue, PlistFailure> fromNode(plist_t node, Reading& reading)
         std::uint32_t count = plist_array_get_size(node);
         items.reserve(count);
         for (std::uint32_t index = 0; index < count; ++index) {
-            auto converted = fromNode(plist_array_get_item(node, index), reading);
+            auto converted = fromNode(plist_array_get_item(node, index));
             if (!converted) return converted;
             items.push_back(std::move(*converted));
         }
@@ -221,7 +206,7 @@ std::expected<PlistValue, PlistFailure> fromNode(plist_t node, Reading& reading)
         return PlistValue(value != 0);
     }
     case PLIST_DATE:
-        return PlistValue(PlistValue::Date{reading.lasting(dateValue(node))});
+        return PlistValue(PlistValue::Date{dateValue(node)});
     case PLIST_DATA: {
         char* bytes = nullptr;
         std::uint64_t length = 0;
@@ -251,8 +236,7 @@ std::expected<PlistValue, PlistFailure> decode(std::string_view bytes) {
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
     if (!root) return std::unexpected(PlistFailure{"The data isn’t a property list in XML or binary form."});
     Node owner(root);
-    Reading reading;
-    return fromNode(root, reading);
+    return fromNode(root);
 }
 
 std::string encode(const PlistValue& value, PlistFormat format) {

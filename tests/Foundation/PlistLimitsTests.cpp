@@ -46,19 +46,19 @@ TEST(PlistLimits, ListsThatBrokeTheReaderAreRefused) {
     }
 }
 
-TEST(PlistLimits, AReadDateReadsBackEqualOnceWritten) {
-    // A binary date a microsecond the library's own write would cut off.
+TEST(PlistLimits, DatesReadBackExactlyAsWritten) {
+    // A binary date a microsecond finer than whole microseconds, which a write once cut off.
     auto read = plist::decode(reproducer("date-losing-a-microsecond.bplist"));
     ASSERT_TRUE(read) << read.error().description;
     auto back = plist::decode(plist::encode(*read, PlistFormat::binary));
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, *read);
-    for (double since : {0.000001, 788918400.000001, -0.5, -1.000001, 12.999999}) {
+    // Before 2001 a fraction of a second kept its sign only by chance.
+    for (double since : {0.000001, 788918400.000000954, 1670407.707027, -0.5, -1.25, -3e9, 12.999999}) {
         auto once = plist::decode(plist::encode(PlistValue(PlistValue::Date{since}), PlistFormat::binary));
         ASSERT_TRUE(once);
-        auto twice = plist::decode(plist::encode(*once, PlistFormat::binary));
-        ASSERT_TRUE(twice);
-        EXPECT_EQ(*twice, *once) << since;
+        ASSERT_TRUE(once->date());
+        EXPECT_EQ(once->date()->sinceReferenceDate, since);
     }
 }
 
