@@ -168,7 +168,11 @@ std::optional<std::string> ChromiumSource::searchTemplate(const std::optional<Pr
 std::optional<std::string> ChromiumSource::templateInPreferences(const std::string& preferencesPath) {
     auto text = files::readText(preferencesPath);
     if (!text) return std::nullopt;
-    auto preferences = json::parse(*text);
+    return templateInPreferencesText(*text);
+}
+
+std::optional<std::string> ChromiumSource::templateInPreferencesText(std::string_view text) {
+    auto preferences = json::parse(text);
     if (!preferences || !preferences->is_object()) return std::nullopt;
     const Json* provider = json::member(*preferences, "default_search_provider_data");
     const Json* templateData = provider ? json::member(*provider, "template_url_data") : nullptr;

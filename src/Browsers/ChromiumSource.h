@@ -81,6 +81,8 @@ public:
     // Anything else (a file that can't be read, isn't JSON, lacks a member or has one of another type, a
     // template without the terms) gives none. Keeps nothing.
     static std::optional<std::string> templateInPreferences(const std::string& preferencesPath);
+    // The same, from the text of a "Preferences" file.
+    static std::optional<std::string> templateInPreferencesText(std::string_view text);
 
     // Reads the text of a "Local State" file; the failure is the sentence kept as the reading's error.
     static std::expected<LocalState, std::string> parseLocalState(std::string_view text, const std::string& bundleID);
