@@ -75,14 +75,14 @@ std::vector<Account> Account::chips(Sources sources, const std::vector<BrowserTa
     for (const auto& source : sources) {
         const BrowserKind& kind = source->kind();
         std::vector<const BrowserTab*> open;
-        for (const auto& tab : tabs)
-            if (tab.browser == kind && !tab.isPrivate) open.push_back(&tab);
-        for (const auto& profile : source->profiles()) {
-            const std::string profileID = profile.id();
-            bool shown = std::any_of(open.begin(), open.end(),
-                                     [&](const BrowserTab* tab) { return tab->profile && tab->profile->id() == profileID; });
-            if (shown) append(kind, profile);
+        std::unordered_set<std::string> openProfiles;
+        for (const auto& tab : tabs) {
+            if (tab.browser != kind || tab.isPrivate) continue;
+            open.push_back(&tab);
+            if (tab.profile) openProfiles.insert(tab.profile->id());
         }
+        for (const auto& profile : source->profiles())
+            if (openProfiles.contains(profile.id())) append(kind, profile);
         for (const BrowserTab* tab : open)
             if (!ids.contains(plainID(kind, tab->profile))) append(kind, tab->profile);
     }

@@ -49,7 +49,8 @@ Task<void> TabStore::show(BrowserKind windowOf, std::int64_t windowID) {
         co_return;
     }
     // The list may have changed while the browser raised the window, so the active tab is looked up now.
-    const auto& current = snapshotField.peek()->tabs;
+    auto published = snapshotField.peek();
+    const auto& current = published->tabs;
     auto active = std::find_if(current.begin(), current.end(), [&](const BrowserTab& tab) {
         return tab.browser == windowOf && tab.windowID == windowID && tab.isActiveInWindow;
     });

@@ -17,6 +17,7 @@ bool takesPart(const BrowserTab& tab) { return !tab.isPrivate && !tab.url.empty(
 std::vector<std::vector<const BrowserTab*>> pages(const std::vector<BrowserTab>& tabs) {
     std::vector<std::vector<const BrowserTab*>> groups;
     std::unordered_map<std::string, std::size_t> groupOfKey;
+    groupOfKey.reserve(tabs.size());
     for (const auto& tab : tabs) {
         if (!takesPart(tab)) continue;
         auto [found, added] = groupOfKey.try_emplace(TabStore::duplicateKey(tab), groups.size());
@@ -32,7 +33,9 @@ std::string TabStore::duplicateKey(const BrowserTab& tab) {
     // The profile's identity, not its folder: Arc spaces and WebKit profiles have no folder, so the same
     // address open in two of them would otherwise count as one page, and closing copies would close a tab
     // of another space.
-    std::string key = tab.browser.bundleID;
+    std::string key;
+    key.reserve(tab.browser.bundleID.size() * 2 + tab.url.size() + 48);
+    key += tab.browser.bundleID;
     key += '|';
     key += tab.profile ? tab.profile->id() : std::string("?");
     key += '|';

@@ -167,12 +167,22 @@ TEST_F(TabStoreCommands, ShowingRaisesOnTheRaiseQueueThatGivesUpOnASlowBrowser) 
     EXPECT_EQ(store.recents().front(), build.recentKey());
 }
 
-TEST_F(TabStoreCommands, ShowingAWindowWhoseActiveTabIsNotListedNotesNothing) {
+TEST_F(TabStoreCommands, ShowingAWindowTheBrowserNoLongerHasNotesNothingAndReadsAgain) {
     BrowserTab build = named("Build");
     ASSERT_TRUE(chrome().closeWindow(static_cast<int>(build.windowID)));
-    finish(store.show(build.browser, 424242));
+    finish(store.show(build.browser, build.windowID));
     EXPECT_TRUE(store.recents().empty());
     EXPECT_EQ(std::count(store.tabs().begin(), store.tabs().end(), build), 0) << "a failed raise reads again";
+}
+
+TEST_F(TabStoreCommands, ShowingAWindowWhoseActiveTabIsNotListedYetNotesNothing) {
+    int opened = chrome().addWindow({.bounds = Rect{{200, 200}, {800, 600}}, .tabs = {sim::SimChromium::Tab{0, "New", "https://new.test/"}}});
+    desktop().raiseWindow(windowNumber(named("Build")));
+    auto before = store.tabs();
+    finish(store.show(named("Build").browser, opened));
+    EXPECT_EQ(desktop().windows().front().number, chrome().window(opened)->number);
+    EXPECT_TRUE(store.recents().empty());
+    EXPECT_EQ(store.tabs(), before) << "a raise that worked reads nothing";
 }
 
 TEST_F(TabStoreCommands, ClosingATabRemembersItAndDropsItFromTheList) {
