@@ -128,7 +128,7 @@ std::vector<BrowserTab> makeTabs(int count) {
 }
 
 SearchIndex makeIndex(int count) {
-    return SearchIndex(std::make_shared<const std::vector<BrowserTab>>(makeTabs(count)));
+    return SearchIndex(std::make_shared<const TabSnapshot>(TabSnapshot{.tabs = makeTabs(count)}));
 }
 
 void tabCounts(benchmark::internal::Benchmark* bench) {
@@ -169,7 +169,7 @@ BENCHMARK_CAPTURE(keystroke, scoped, "@work docs plan")->Apply(tabCounts);
 // The searchable text of every tab, built once when the tab list changes. A third of the titles are in
 // accented, CJK, Greek or full-width script.
 void indexBuild(benchmark::State& state) {
-    const auto tabs = std::make_shared<const std::vector<BrowserTab>>(makeTabs(static_cast<int>(state.range(0))));
+    const auto tabs = std::make_shared<const TabSnapshot>(TabSnapshot{.tabs = makeTabs(static_cast<int>(state.range(0)))});
     // The folding table is derived once per process; that is not part of any one build.
     benchmark::DoNotOptimize(SearchIndex(tabs).entries().data());
     for (auto _ : state) {

@@ -24,12 +24,6 @@ Locked<std::optional<std::string>>& homeOverride() {
     return folder;
 }
 
-std::string_view lastComponent(std::string_view path) {
-    while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
-    auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 std::string_view folderOf(std::string_view path) {
     auto slash = path.rfind('/');
     if (slash == std::string_view::npos) return ".";
@@ -235,6 +229,12 @@ std::expected<double, FileFailure> modificationDate(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::unexpected(systemFailure("read", path, errno));
     return seconds(info.st_mtim);
+}
+
+std::string_view lastComponent(std::string_view path) {
+    while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
+    auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 std::string joined(std::string_view folder, std::string_view name) {

@@ -61,6 +61,8 @@ std::expected<double, FileFailure> modificationDate(const std::string& path);
 
 // The path with `name` added after a "/".
 std::string joined(std::string_view folder, std::string_view name);
+// The path's last component, trailing slashes aside: "/Applications/Safari.app/" gives "Safari.app".
+std::string_view lastComponent(std::string_view path);
 
 }  // namespace files
 

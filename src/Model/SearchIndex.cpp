@@ -45,11 +45,11 @@ std::uint32_t length(std::size_t from, const std::string& bytes) {
 
 }  // namespace
 
-SearchIndex::SearchIndex(Tabs tabs) {
+SearchIndex::SearchIndex(std::shared_ptr<const TabSnapshot> tabs) {
     auto made = std::make_shared<Storage>();
     made->tabs = std::move(tabs);
-    if (!made->tabs) made->tabs = std::make_shared<const std::vector<BrowserTab>>();
-    const std::vector<BrowserTab>& list = *made->tabs;
+    if (!made->tabs) made->tabs = std::make_shared<const TabSnapshot>();
+    const std::vector<BrowserTab>& list = made->tabs->tabs;
     std::string& bytes = made->bytes;
     CharacterMap& maps = made->maps;
     std::vector<Searchable>& entries = made->entries;

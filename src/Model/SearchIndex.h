@@ -9,7 +9,7 @@
 // folded profile and browser name. A keystroke over 100,000 tabs walks about 10 MB in order.
 
 #include "Model/FuzzyMatch.h"
-#include "Model/Tab/BrowserTab.h"
+#include "Model/Tab/TabSnapshot.h"
 
 #include <memory>
 #include <vector>
@@ -18,19 +18,19 @@ namespace norvale {
 
 class SearchIndex {
 public:
-    // The tab list as the tab store publishes it: one immutable list shared by whoever reads it.
-    using Tabs = std::shared_ptr<const std::vector<BrowserTab>>;
-
     SearchIndex() : SearchIndex(nullptr) {}
-    explicit SearchIndex(Tabs tabs);
+    // The index of the tabs the tab store published; it keeps the snapshot as long as it lives.
+    explicit SearchIndex(std::shared_ptr<const TabSnapshot> tabs);
 
-    // One entry per tab, in the list's order.
+    // One entry per tab, in the snapshot's order.
     const std::vector<Searchable>& entries() const { return storage->entries; }
-    const Tabs& tabs() const { return storage->tabs; }
+    const std::shared_ptr<const TabSnapshot>& snapshot() const { return storage->tabs; }
+    // The tab store's tab version of the snapshot the index was built from.
+    std::int64_t version() const { return storage->tabs->version; }
 
 private:
     struct Storage {
-        Tabs tabs;
+        std::shared_ptr<const TabSnapshot> tabs;
         std::string bytes;
         CharacterMap maps;
         std::vector<Searchable> entries;

@@ -4,6 +4,15 @@
 
 namespace norvale {
 
+namespace {
+using Reading = BrowserSource::Result<std::vector<BrowserTab>>;
+
+// Reads into a slot of its own, so the read that waits for it takes the tabs instead of copying them.
+Task<void> readInto(std::shared_ptr<BrowserSource> source, std::shared_ptr<std::optional<Reading>> slot) {
+    *slot = co_await source->tabs();
+}
+}  // namespace
+
 Task<void> TabStore::refresh() {
     if (refreshTask) {
         Future<void> running = *refreshTask;
@@ -38,7 +47,8 @@ Task<void> TabStore::read() {
     struct Pending {
         std::shared_ptr<BrowserSource> source;
         BrowserKind kind;
-        Future<BrowserSource::Result<std::vector<BrowserTab>>> outcome;
+        std::shared_ptr<std::optional<Reading>> outcome;
+        Future<void> done;
     };
     // Every reading starts before the first is awaited, so slow browsers overlap instead of adding up.
     std::vector<Pending> pending;
@@ -51,12 +61,14 @@ Task<void> TabStore::read() {
                 continue;
             }
         }
-        auto outcome = share(source->tabs());
-        pending.push_back(Pending{std::move(source), std::move(kind), std::move(outcome)});
+        auto outcome = std::make_shared<std::optional<Reading>>();
+        auto done = share(readInto(source, outcome));
+        pending.push_back(Pending{std::move(source), std::move(kind), std::move(outcome), std::move(done)});
     }
 
     for (auto& entry : pending) {
-        auto outcome = co_await entry.outcome;
+        co_await entry.done;
+        Reading outcome = std::move(**entry.outcome);
         if (outcome) {
             read.insert_or_assign(entry.kind.bundleID, std::move(*outcome));
             readableIDs.insert(entry.kind.bundleID);
@@ -65,8 +77,8 @@ Task<void> TabStore::read() {
         }
     }
 
-    auto tabs = accounts.resolve(merged(registry.all(), read));
-    if (tabs != tabsField.peek()) setTabs(std::move(tabs));
+    auto tabs = accounts.resolve(merged(registry.all(), std::move(read)));
+    if (tabs != snapshotField.peek()->tabs) setTabs(std::move(tabs));
     problemsField.set(std::move(lines));
     lastRefreshField.set(MainLoop::current().now());
 }

@@ -9,6 +9,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace norvale {
 
 TabStore& TabStore::shared() {
@@ -64,8 +67,8 @@ std::vector<std::shared_ptr<BrowserSource>> TabStore::runningSources() {
 }
 
 void TabStore::setTabs(std::vector<BrowserTab> tabs) {
-    tabsField.set(std::move(tabs));
     ++version;
+    snapshotField.set(std::make_shared<const TabSnapshot>(TabSnapshot{.tabs = std::move(tabs), .version = version}));
 }
 
 std::string TabStore::notAnsweringLine(const BrowserKind& kind) {
@@ -82,12 +85,15 @@ std::string TabStore::problemLine(const BrowserKind& kind, const SourceFailure& 
     return fmt::format("{}: {}", kind.name, failure.description());
 }
 
-std::vector<BrowserTab> TabStore::merged(const std::vector<BrowserKind>& catalogue, const TabsByBrowser& read) {
+std::vector<BrowserTab> TabStore::merged(const std::vector<BrowserKind>& catalogue, TabsByBrowser read) {
+    std::size_t count = 0;
+    for (const auto& [bundleID, tabs] : read) count += tabs.size();
     std::vector<BrowserTab> tabs;
+    tabs.reserve(count);
     for (const auto& kind : catalogue) {
         auto found = read.find(kind.bundleID);
         if (found == read.end()) continue;
-        tabs.insert(tabs.end(), found->second.begin(), found->second.end());
+        std::move(found->second.begin(), found->second.end(), std::back_inserter(tabs));
     }
     return tabs;
 }

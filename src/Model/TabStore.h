@@ -7,11 +7,12 @@
 // order in which tabs were last used. Main thread only.
 
 #include "Browsers/BrowserDetection.h"
-#include "Browsers/BrowserRegistry.h"
 #include "Browsers/BrowserSource.h"
 #include "Model/Tab/BrowserKind.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Model/Tab/BrowserTab.h"
 #include "Model/Tab/GoogleAccountBook.h"
+#include "Model/Tab/TabSnapshot.h"
 #include "Runtime/MainLoop.h"
 #include "Runtime/Observed.h"
 #include "Runtime/Task.h"
@@ -51,9 +52,12 @@ public:
     TabStore(const TabStore&) = delete;
     TabStore& operator=(const TabStore&) = delete;
 
+    // Observed. The merged tabs of the last read as one shared, immutable list with its version; never
+    // null. Readers keep the pointer instead of copying the tabs.
+    const std::shared_ptr<const TabSnapshot>& snapshot() const { return snapshotField.get(); }
     // Observed. The merged tabs of the last read, in catalogue order.
-    const std::vector<BrowserTab>& tabs() const { return tabsField.get(); }
-    // Grows with every assignment of the tab list and every recency note; the recency list itself is not
+    const std::vector<BrowserTab>& tabs() const { return snapshot()->tabs; }
+    // Grows with every publication of the tab list and every recency note; the recency list itself is not
     // observed, so readers ordering by recency compare this with the value they last built from.
     std::int64_t tabsVersion() const { return version; }
     // Observed. One line per browser that could not be read, keyed by the browser's display name.
@@ -94,8 +98,8 @@ public:
     // The problem line of a failed reading.
     static std::string problemLine(const BrowserKind& kind, const SourceFailure& failure);
     static std::string notAnsweringLine(const BrowserKind& kind);
-    // The tabs of each browser read, browser after browser in catalogue order.
-    static std::vector<BrowserTab> merged(const std::vector<BrowserKind>& catalogue, const TabsByBrowser& read);
+    // The tabs of each browser read, browser after browser in catalogue order; the tabs are moved, not copied.
+    static std::vector<BrowserTab> merged(const std::vector<BrowserKind>& catalogue, TabsByBrowser read);
     // The recency list with `key` moved to its front, at most `kMaxRecents` keys.
     static std::vector<std::string> noted(std::vector<std::string> recents, const std::string& key);
     // `tabs` ordered by the recency keys: noted tabs by their key's place, the others after, in list order.
@@ -119,7 +123,7 @@ private:
     SourceFactory factory;
     GoogleAccountBook& accounts;
 
-    Observed<std::vector<BrowserTab>> tabsField;
+    Observed<std::shared_ptr<const TabSnapshot>> snapshotField{std::make_shared<const TabSnapshot>()};
     std::int64_t version = 0;
     std::optional<RunningCache> runningCache;
     Observed<Problems> problemsField;

@@ -215,12 +215,6 @@ AEDesc textList(const std::vector<std::string>& texts) {
     return list;
 }
 
-AEDesc listOfLists(const std::vector<std::vector<AEDesc>>& rows) {
-    AEDesc list = AEDesc::list();
-    for (const auto& row : rows) list.append(AEDesc::list(row));
-    return list;
-}
-
 AEDesc record(const std::vector<std::pair<FourCharCode, AEDesc>>& params) {
     AEDesc desc = AEDesc::record();
     for (const auto& [keyword, value] : params) desc.put(keyword, value);

@@ -123,7 +123,6 @@ private:
 // Replies the simulated apps build.
 namespace reply {
 AEDesc textList(const std::vector<std::string>& texts);
-AEDesc listOfLists(const std::vector<std::vector<AEDesc>>& rows);
 // A record of keyword parameters, in the order given.
 AEDesc record(const std::vector<std::pair<FourCharCode, AEDesc>>& params);
 }  // namespace reply

@@ -3,7 +3,6 @@
 #include "Runtime/MainLoop.h"
 
 #include <chrono>
-#include <cstdio>
 
 namespace norvale {
 
@@ -16,7 +15,6 @@ LogStore::LogStore(std::size_t capacity) : capacity(capacity) {}
 
 void LogStore::write(LogEntry entry) {
     std::lock_guard lock(mutex);
-    if (echo) std::fprintf(stderr, "[%s:%s] %s\n", entry.subsystem.c_str(), entry.category.c_str(), entry.message.c_str());
     kept.push_back(std::move(entry));
     while (kept.size() > capacity) kept.pop_front();
 }
@@ -33,11 +31,6 @@ std::vector<LogEntry> LogStore::entries(double since, const std::string& subsyst
 void LogStore::clear() {
     std::lock_guard lock(mutex);
     kept.clear();
-}
-
-void LogStore::setEcho(bool on) {
-    std::lock_guard lock(mutex);
-    echo = on;
 }
 
 Logger::Logger(std::string subsystem, std::string category)

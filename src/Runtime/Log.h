@@ -34,14 +34,10 @@ public:
     std::vector<LogEntry> entries(double since, const std::string& subsystem = {}) const;
     void clear();
 
-    // When set, every entry is also written to standard error (staged runs).
-    void setEcho(bool on);
-
 private:
     mutable std::mutex mutex;
     std::deque<LogEntry> kept;
     std::size_t capacity;
-    bool echo = false;
 };
 
 class Logger {

@@ -11,13 +11,6 @@ namespace norvale {
 
 namespace {
 
-constexpr std::array<std::pair<std::uint64_t, const char*>, 4> modifierGlyphs{{
-    {Hotkey::control, "⌃"},
-    {Hotkey::option, "⌥"},
-    {Hotkey::shift, "⇧"},
-    {Hotkey::command, "⌘"},
-}};
-
 // The characters a menu item takes as the key equivalent of keys that type no printable character:
 // the arrows and F1 to F12 have private-use characters of their own.
 constexpr std::array<std::pair<std::uint16_t, char32_t>, 16> menuCharacters{{
@@ -45,6 +38,18 @@ bool Hotkey::isFunctionKey(std::uint16_t keyCode) { return lookUp(functionKeys, 
 std::optional<Hotkey> Hotkey::from(const Event& event) {
     if ((event.modifierFlags & requiredMask) == 0 && !isFunctionKey(event.keyCode)) return std::nullopt;
     return Hotkey{event.keyCode, event.modifierFlags & keystrokeMask};
+}
+
+Json Hotkey::encoded() const { return Json{{"keyCode", keyCode}, {"modifiers", modifiers}}; }
+
+std::optional<Hotkey> Hotkey::decoded(const Json& value) {
+    const Json* keyCodeValue = json::member(value, "keyCode");
+    const Json* modifiersValue = json::member(value, "modifiers");
+    if (!keyCodeValue || !modifiersValue) return std::nullopt;
+    auto code = json::uint32(*keyCodeValue);
+    auto flags = json::uint64(*modifiersValue);
+    if (!code || *code > 0xFFFF || !flags) return std::nullopt;
+    return Hotkey{static_cast<std::uint16_t>(*code), *flags};
 }
 
 std::string Hotkey::display() const {

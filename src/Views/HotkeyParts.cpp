@@ -1,22 +1,10 @@
 #include "Views/HotkeyParts.h"
 
-#include <array>
-#include <utility>
-
 namespace norvale {
-
-namespace {
-constexpr std::array<std::pair<std::uint64_t, const char*>, 4> modifierGlyphs{{
-    {Hotkey::control, "⌃"},
-    {Hotkey::option, "⌥"},
-    {Hotkey::shift, "⇧"},
-    {Hotkey::command, "⌘"},
-}};
-}  // namespace
 
 std::vector<std::string> hotkeyParts(std::uint64_t modifiers, std::string keyName) {
     std::vector<std::string> parts;
-    for (const auto& [bit, glyph] : modifierGlyphs)
+    for (const auto& [bit, glyph] : Hotkey::modifierGlyphs)
         if (modifiers & bit) parts.emplace_back(glyph);
     parts.push_back(std::move(keyName));
     return parts;

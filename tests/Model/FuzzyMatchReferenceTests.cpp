@@ -110,7 +110,7 @@ TEST(FuzzyMatchAgainstReference, TabsScoreAndRankAlike) {
         if (maker.pick(2) == 0) title += " " + maker.text(6);
         tabs.push_back(tabOf(std::move(title), std::string(urls[maker.pick(urls.size())])));
     }
-    const SearchIndex built(std::make_shared<const std::vector<BrowserTab>>(std::move(tabs)));
+    const SearchIndex built(std::make_shared<const TabSnapshot>(TabSnapshot{.tabs = std::move(tabs)}));
     const std::vector<Searchable>& index = built.entries();
 
     // Each tab's fields are those that folding its title, host and address on their own gives.

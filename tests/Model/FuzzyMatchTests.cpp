@@ -35,7 +35,7 @@ BrowserTab tab(std::string title, std::string url, std::optional<std::string> pr
 
 // The index of one tab; its one entry lives as long as the index.
 SearchIndex indexOf(BrowserTab one) {
-    return SearchIndex(std::make_shared<const std::vector<BrowserTab>>(std::vector<BrowserTab>{std::move(one)}));
+    return SearchIndex(std::make_shared<const TabSnapshot>(TabSnapshot{.tabs = {std::move(one)}}));
 }
 
 constexpr std::uint64_t bit(int index) { return std::uint64_t{1} << index; }

@@ -5,10 +5,10 @@
 // lists what the test gives it, and can be held back until the test lets it answer.
 
 #include "Browsers/BrowserDetection.h"
-#include "Browsers/BrowserRegistry.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Model/TabStore.h"
 #include "Platform/DesktopFixture.h"
-#include "Switcher/WindowPictures.h"
+#include "System/CheckRun.h"
 #include "System/Permissions.h"
 
 #include <map>
@@ -129,8 +129,7 @@ protected:
 
     BrowserRegistry registry;
     BrowserDetection detection{registry};
-    WindowPictures pictures;
-    Permissions permissions{registry, pictures};
+    Permissions permissions{registry, CheckRun::picturesAllowed};
     GoogleAccountBook accounts;
     std::map<std::string, std::shared_ptr<ScriptedSource>> built;
     TabStore store{registry, detection, permissions,

@@ -201,6 +201,33 @@ TEST_F(TabStoreReading, AnEqualListIsNotPublishedAgain) {
     EXPECT_EQ(store.tabsVersion(), version + 1);
 }
 
+TEST_F(TabStoreReading, ReadersShareOneSnapshotThatANewReadingLeavesAsItWas) {
+    run("com.google.Chrome", "Chrome");
+    store.runningSources();
+    auto& chrome = scripted("com.google.Chrome");
+    chrome.listing = std::vector{chrome.tab("first", "https://c.test/1")};
+    refresh();
+
+    auto kept = store.snapshot();
+    EXPECT_EQ(store.snapshot(), kept);
+    EXPECT_EQ(&store.tabs(), &kept->tabs);
+    EXPECT_EQ(kept->version, store.tabsVersion());
+
+    chrome.listing = std::vector{chrome.tab("second", "https://c.test/2")};
+    refresh();
+
+    EXPECT_NE(store.snapshot(), kept);
+    EXPECT_EQ(titles(kept->tabs), (Strings{"first"}));
+    EXPECT_EQ(titles(store.snapshot()->tabs), (Strings{"second"}));
+    EXPECT_EQ(store.snapshot()->version, store.tabsVersion());
+    EXPECT_GT(store.snapshot()->version, kept->version);
+
+    // An equal reading publishes nothing: the readers' snapshot stays the store's.
+    auto current = store.snapshot();
+    refresh();
+    EXPECT_EQ(store.snapshot(), current);
+}
+
 TEST_F(TabStoreReading, RunningSourcesAreKeptForTwoSeconds) {
     run("com.google.Chrome", "Chrome");
     install("com.apple.Safari", "Safari");

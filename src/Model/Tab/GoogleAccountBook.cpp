@@ -23,7 +23,7 @@ GoogleAccountBook& GoogleAccountBook::shared() {
     return book;
 }
 
-std::vector<BrowserTab> GoogleAccountBook::resolve(std::span<const BrowserTab> tabs) {
+std::vector<BrowserTab> GoogleAccountBook::resolve(std::vector<BrowserTab> tabs) {
     for (const auto& tab : tabs) {
         auto account = evidence(tab);
         if (!account || !account->slot) continue;
@@ -34,9 +34,8 @@ std::vector<BrowserTab> GoogleAccountBook::resolve(std::span<const BrowserTab> t
             slotByAddress[key][*account->address] = *account->slot;
         }
     }
-    std::vector<BrowserTab> resolved(tabs.begin(), tabs.end());
-    for (auto& tab : resolved) tab.googleAccount = resolve(tab);
-    return resolved;
+    for (auto& tab : tabs) tab.googleAccount = resolve(tab);
+    return tabs;
 }
 
 std::optional<GoogleAccount> GoogleAccountBook::resolve(const BrowserTab& tab) const {

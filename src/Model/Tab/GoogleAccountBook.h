@@ -9,7 +9,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -24,8 +23,8 @@ public:
     static GoogleAccountBook& shared();
 
     // Learns from every tab first, so an early tab profits from a pair a later tab shows, then gives each
-    // tab its account; tabs off Google pages come back with none.
-    std::vector<BrowserTab> resolve(std::span<const BrowserTab> tabs);
+    // tab its account; tabs off Google pages come back with none. The tabs are filled in place.
+    std::vector<BrowserTab> resolve(std::vector<BrowserTab> tabs);
     // The tab's account from its own title and address, the missing half filled from the book; absent
     // off Google pages. Learns nothing.
     std::optional<GoogleAccount> resolve(const BrowserTab& tab) const;

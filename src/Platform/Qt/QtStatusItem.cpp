@@ -1,8 +1,5 @@
 #include "Platform/Qt/QtStatusItem.h"
 
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
 #include <QSystemTrayIcon>
 
 namespace norvale {
@@ -13,15 +10,6 @@ QtStatusItem::QtStatusItem(QObject* parent) : QObject(parent) {
 
 QtStatusItem::~QtStatusItem() {
     if (tray) tray->setContextMenu(nullptr);
-}
-
-void QtStatusItem::setImage(const Image& image) {
-    if (!tray || image.isEmpty() || image.argb.size() < std::size_t(image.width) * std::size_t(image.height))
-        return;
-    const QImage picture(reinterpret_cast<const uchar*>(image.argb.data()), image.width, image.height,
-                         image.width * 4, QImage::Format_ARGB32);
-    tray->setIcon(QIcon(QPixmap::fromImage(picture)));
-    tray->show();
 }
 
 void QtStatusItem::setToolTip(const std::string& text) {

@@ -24,7 +24,6 @@ public:
 
     bool usesSystemTray() const { return tray != nullptr; }
 
-    void setImage(const Image& image);
     void setToolTip(const std::string& text);
     void setMenu(std::vector<MenuItem> items);
     const std::vector<MenuItem>& menu() const { return items; }

@@ -1,6 +1,6 @@
 #include "Platform/Sim/BrowserScene.h"
 
-#include "Browsers/BrowserRegistry.h"
+#include "Platform/Sim/KnownBrowser.h"
 
 namespace norvale::sim {
 
@@ -27,10 +27,10 @@ nlohmann::json BrowserScene::list(const nlohmann::json& object, const char* key)
 SimBrowser::Identity BrowserScene::identity(const nlohmann::json& object, SimBrowser::Identity defaults) {
     SimBrowser::Identity identity = defaults;
     identity.bundleIdentifier = text(object, "bundleIdentifier", defaults.bundleIdentifier);
-    // A browser the catalogue knows is named, and titles its windows, as the catalogue says.
-    if (auto known = catalogued(identity.bundleIdentifier); known && identity.bundleIdentifier != defaults.bundleIdentifier) {
+    // A browser the simulation knows is named, and titles its windows, as that browser does.
+    if (auto known = KnownBrowser::find(identity.bundleIdentifier); known && identity.bundleIdentifier != defaults.bundleIdentifier) {
         identity.name = known->name;
-        identity.titleName = defaults.titleName.empty() ? std::string() : known->titleName.value_or(known->name);
+        identity.titleName = defaults.titleName.empty() ? std::string() : known->titleName;
         identity.bundlePath.clear();
     }
     if (auto name = text(object, "name"); !name.empty() && name != identity.name) {
@@ -41,12 +41,6 @@ SimBrowser::Identity BrowserScene::identity(const nlohmann::json& object, SimBro
     identity.titleName = text(object, "titleName", identity.titleName);
     identity.bundlePath = text(object, "bundlePath", identity.bundlePath);
     return identity;
-}
-
-std::optional<BrowserKind> BrowserScene::catalogued(const std::string& bundleIdentifier) {
-    for (const auto& kind : BrowserRegistry::known())
-        if (kind.bundleID == bundleIdentifier) return kind;
-    return std::nullopt;
 }
 
 void BrowserScene::applyBehaviour(SimBrowser& browser, const nlohmann::json& object) {

@@ -9,7 +9,6 @@
 //
 // Frames are top-left screen coordinates, as the desktop keeps them.
 
-#include "Model/Tab/BrowserKind.h"
 #include "Platform/Geometry.h"
 #include "Platform/Sim/SimBrowser.h"
 
@@ -23,12 +22,10 @@ namespace norvale::sim {
 
 class BrowserScene {
 public:
-    // The identity the object names. A bundle identifier of the program's catalogue brings its name and
-    // title name; a name given alone also becomes the title name of a browser whose titles carry one.
+    // The identity the object names. A bundle identifier the simulation knows (`KnownBrowser`) brings its
+    // name and title name; a name given alone also becomes the title name of a browser whose titles carry one.
     // Missing fields come from `defaults`.
     static SimBrowser::Identity identity(const nlohmann::json& object, SimBrowser::Identity defaults);
-    // The catalogue's row for a bundle identifier.
-    static std::optional<BrowserKind> catalogued(const std::string& bundleIdentifier);
     // The behaviours the object names, set on the running browser.
     static void applyBehaviour(SimBrowser& browser, const nlohmann::json& object);
     // A window's "frame", else the `index`-th cascaded frame.

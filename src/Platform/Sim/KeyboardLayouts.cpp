@@ -1,6 +1,8 @@
 #include "Platform/Sim/KeyboardLayouts.h"
 
 #include <map>
+#include <string>
+#include <utility>
 
 namespace norvale::sim {
 
@@ -35,18 +37,13 @@ const Table& us() {
 const Table& german() {
     static const Table table = [] {
         Table t = us();
-        t[6] = "y";
-        t[16] = "z";
-        t[10] = "^";
-        t[24] = "´";
-        t[27] = "ß";
-        t[30] = "+";
-        t[33] = "ü";
-        t[39] = "ä";
-        t[41] = "ö";
-        t[42] = "#";
-        t[44] = "-";
-        t[50] = "<";
+        std::pair<std::uint16_t, std::string> differences[] = {
+            {6, "y"},  {16, "z"}, {10, "^"}, {24, "´"}, {27, "ß"}, {30, "+"},
+            {33, "ü"}, {39, "ä"}, {41, "ö"}, {42, "#"}, {44, "-"}, {50, "<"},
+        };
+        // Moved in whole: assigning the short literals in place makes g++ 12 warn falsely of overlapping
+        // copies (-Wrestrict) in optimised builds.
+        for (auto& [keyCode, text] : differences) t[keyCode] = std::move(text);
         return t;
     }();
     return table;

@@ -171,11 +171,7 @@ std::string SimArc::nextID(char prefix) {
     return fmt::format("{}{:07X}-5A1C-4E0B-9F3D-{:012X}", prefix, serial, serial * 2654435761ull);
 }
 
-SimArc::Window* SimArc::find(const std::string& windowID) {
-    for (auto& window : model)
-        if (window.id == windowID) return &window;
-    return nullptr;
-}
+SimArc::Window* SimArc::find(const std::string& windowID) { return windowWithID(model, windowID); }
 
 void SimArc::publish(const Window& window, DesktopChanges& changes) const {
     SimDesktop::TabStrip strip;
@@ -184,19 +180,7 @@ void SimArc::publish(const Window& window, DesktopChanges& changes) const {
         if (window.tabs[i].id == window.activeTab) strip.selected = static_cast<int>(i);
     }
     const auto* active = activeTab(window);
-    std::string title = active ? active->title : identity().name;
-    if (window.number == 0) changes.open(window.key, window.frame, std::move(title), strip);
-    else changes.update(window.number, std::move(title), strip);
-}
-
-void SimArc::followDesktop() {
-    const auto order = windowsFrontToBack();
-    std::lock_guard guard(lock());
-    arrange(model, order);
-}
-
-void SimArc::apply(const DesktopChanges& changes) {
-    carryOut(changes, model, [](const Window& window) { return window.key; });
+    publishFace(window, active ? active->title : identity().name, std::move(strip), changes);
 }
 
 SimArc::Window& SimArc::makeWindow(const std::string& space, bool incognito, std::optional<Rect> frame,
@@ -221,64 +205,41 @@ SimArc::Tab& SimArc::makeTab(Window& window, const std::string& url, const std::
 }
 
 std::string SimArc::addWindow(const std::string& space, bool incognito, std::optional<Rect> frame) {
-    followDesktop();
-    DesktopChanges changes;
-    std::string id;
-    {
-        std::lock_guard guard(lock());
+    followDesktop(model);
+    return change(model, [&](DesktopChanges& changes) {
         auto& window = makeWindow(space, incognito, frame, changes);
-        id = window.id;
         publish(window, changes);
-    }
-    apply(changes);
-    return id;
+        return window.id;
+    });
 }
 
 std::string SimArc::addTab(const std::string& windowID, const std::string& url, const std::string& title) {
-    DesktopChanges changes;
-    std::string id;
-    {
-        std::lock_guard guard(lock());
+    return change(model, [&](DesktopChanges& changes) {
         auto* window = find(windowID);
-        if (!window) return {};
-        id = makeTab(*window, url, title).id;
+        if (!window) return std::string();
+        auto id = makeTab(*window, url, title).id;
         publish(*window, changes);
-    }
-    apply(changes);
-    return id;
+        return id;
+    });
 }
 
 bool SimArc::select(const std::string& windowID, const std::string& tabID) {
-    DesktopChanges changes;
-    {
-        std::lock_guard guard(lock());
+    return change(model, [&](DesktopChanges& changes) {
         auto* window = find(windowID);
         if (!window) return false;
         if (std::none_of(window->tabs.begin(), window->tabs.end(), [&](const Tab& tab) { return tab.id == tabID; }))
             return false;
         window->activeTab = tabID;
         publish(*window, changes);
-    }
-    apply(changes);
-    return true;
+        return true;
+    });
 }
 
-std::vector<SimArc::Window> SimArc::windows() {
-    followDesktop();
-    std::lock_guard guard(lock());
-    return model;
-}
+std::vector<SimArc::Window> SimArc::windows() { return windowsOf(model); }
 
 std::expected<AEDesc, ScriptError> SimArc::run(const ScriptText& script) {
-    followDesktop();
-    DesktopChanges changes;
-    std::expected<AEDesc, ScriptError> reply;
-    {
-        std::lock_guard guard(lock());
-        reply = perform(script, changes);
-    }
-    apply(changes);
-    return reply;
+    followDesktop(model);
+    return change(model, [&](DesktopChanges& changes) { return perform(script, changes); });
 }
 
 ScriptError SimArc::cannotGet(const std::string& what) const {
@@ -399,16 +360,13 @@ void SimArc::tabStripChanged(std::uint32_t number, const std::optional<SimDeskto
 }
 
 void SimArc::urlOpened(const std::string& url) {
-    followDesktop();
-    DesktopChanges changes;
-    {
-        std::lock_guard guard(lock());
+    followDesktop(model);
+    change(model, [&](DesktopChanges& changes) {
         auto* window = model.empty() ? &makeWindow({}, false, std::nullopt, changes) : &model.front();
         makeTab(*window, url, {});
         publish(*window, changes);
         note(fmt::format("Opened {} in {}", url, identity().name));
-    }
-    apply(changes);
+    });
 }
 
 }  // namespace norvale::sim

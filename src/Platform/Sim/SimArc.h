@@ -38,6 +38,7 @@ public:
         Rect frame;
         std::uint32_t number = 0;  // on the desktop
         std::uint64_t key = 0;
+        std::uint64_t desktopKey() const { return key; }
     };
 
     static SimBrowser::Identity defaultIdentity();
@@ -70,10 +71,6 @@ private:
     std::expected<AEDesc, ScriptError> command(const std::string& text, DesktopChanges& changes);
     ScriptError cannotGet(const std::string& what) const;
 
-    // Puts the model in the desktop's stacking order and drops windows the desktop no longer has. Called
-    // before taking the lock.
-    void followDesktop();
-    void apply(const DesktopChanges& changes);
     void publish(const Window& window, DesktopChanges& changes) const;
     Window* find(const std::string& windowID);
     Window& makeWindow(const std::string& space, bool incognito, std::optional<Rect> frame, DesktopChanges& changes);

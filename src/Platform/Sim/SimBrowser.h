@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace norvale::sim {
@@ -77,15 +78,39 @@ protected:
     bool isOnDesktop(std::uint32_t window) const;
     void note(std::string line);
 
+    // The steps shared by the browsers that keep their own windows front to back in a `model`, each window
+    // with its desktop `number` (0 until shown), its `frame` and a `desktopKey()` that names it until
+    // the desktop gives it a number.
+    //
+    // Puts the model in the desktop's stacking order and drops the windows the desktop no longer has;
+    // `onClosed` runs under `lock()` when any went. Called before taking the lock.
+    template <typename Window, typename OnClosed>
+    void followDesktop(std::vector<Window>& model, OnClosed onClosed);
+    template <typename Window>
+    void followDesktop(std::vector<Window>& model) { followDesktop(model, [] {}); }
+    // Runs `decide` on a fresh set of changes under `lock()`, then hands them to the desktop and gives each
+    // window they opened its number. Answers what `decide` answers.
+    template <typename Window, typename Decide>
+    auto change(std::vector<Window>& model, Decide decide);
+    // The model in the desktop's order.
+    template <typename Window>
+    std::vector<Window> windowsOf(std::vector<Window>& model);
+    // The model's window with the browser's own `id`, or none.
+    template <typename Window, typename ID>
+    static Window* windowWithID(std::vector<Window>& model, const ID& id);
+    // A window's face on the desktop: opened when not yet shown, updated otherwise.
+    template <typename Window>
+    static void publishFace(const Window& window, std::string title, SimDesktop::TabStrip strip, DesktopChanges& changes);
+
     // Puts a browser's windows (front to back, each with its desktop `number`) in the desktop's order
     // `order` and drops those the desktop no longer has. Windows not yet shown (number 0) go in front,
     // where they are about to appear. Answers whether any window went.
     template <typename Window>
     static bool arrange(std::vector<Window>& model, const std::vector<std::uint32_t>& order);
-    // Hands `changes` to the desktop, then gives each window they opened its number; `keyOf` names a
-    // window as the changes did. Takes `lock()` only after the desktop is done.
-    template <typename Window, typename KeyOf>
-    void carryOut(const DesktopChanges& changes, std::vector<Window>& model, KeyOf keyOf);
+    // Hands `changes` to the desktop, then gives each window they opened its number. Takes `lock()` only
+    // after the desktop is done.
+    template <typename Window>
+    void carryOut(const DesktopChanges& changes, std::vector<Window>& model);
 
 private:
     SimDesktop& desk;
@@ -110,12 +135,60 @@ bool SimBrowser::arrange(std::vector<Window>& model, const std::vector<std::uint
     return closed;
 }
 
-template <typename Window, typename KeyOf>
-void SimBrowser::carryOut(const DesktopChanges& changes, std::vector<Window>& model, KeyOf keyOf) {
+template <typename Window>
+void SimBrowser::carryOut(const DesktopChanges& changes, std::vector<Window>& model) {
     const auto opened = changes.apply(desk, processID);
     std::lock_guard guard(mutex);
     for (auto& window : model)
-        if (auto found = opened.find(keyOf(window)); found != opened.end()) window.number = found->second;
+        if (auto found = opened.find(window.desktopKey()); found != opened.end()) window.number = found->second;
+}
+
+template <typename Window, typename OnClosed>
+void SimBrowser::followDesktop(std::vector<Window>& model, OnClosed onClosed) {
+    const auto order = windowsFrontToBack();
+    std::lock_guard guard(mutex);
+    if (arrange(model, order)) onClosed();
+}
+
+template <typename Window, typename Decide>
+auto SimBrowser::change(std::vector<Window>& model, Decide decide) {
+    DesktopChanges changes;
+    using Answer = decltype(decide(changes));
+    if constexpr (std::is_void_v<Answer>) {
+        {
+            std::lock_guard guard(mutex);
+            decide(changes);
+        }
+        carryOut(changes, model);
+    } else {
+        std::optional<Answer> answer;
+        {
+            std::lock_guard guard(mutex);
+            answer.emplace(decide(changes));
+        }
+        carryOut(changes, model);
+        return std::move(*answer);
+    }
+}
+
+template <typename Window>
+std::vector<Window> SimBrowser::windowsOf(std::vector<Window>& model) {
+    followDesktop(model);
+    std::lock_guard guard(mutex);
+    return model;
+}
+
+template <typename Window, typename ID>
+Window* SimBrowser::windowWithID(std::vector<Window>& model, const ID& id) {
+    for (auto& window : model)
+        if (window.id == id) return &window;
+    return nullptr;
+}
+
+template <typename Window>
+void SimBrowser::publishFace(const Window& window, std::string title, SimDesktop::TabStrip strip, DesktopChanges& changes) {
+    if (window.number == 0) changes.open(window.desktopKey(), window.frame, std::move(title), std::move(strip));
+    else changes.update(window.number, std::move(title), std::move(strip));
 }
 
 }  // namespace norvale::sim

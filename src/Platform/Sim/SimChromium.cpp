@@ -1,6 +1,8 @@
 #include "Platform/Sim/SimChromium.h"
 
 #include "Platform/Sim/BrowserScene.h"
+#include "Platform/Sim/ChromiumCodes.h"
+#include "Platform/Sim/ChromiumSpecifierResolver.h"
 #include "Platform/Sim/ScriptText.h"
 
 #include <fmt/format.h>
@@ -11,41 +13,16 @@
 #include <functional>
 #include <limits>
 #include <regex>
-#include <unordered_map>
 
 namespace norvale::sim {
 
 namespace {
 
-const FourCharCode classWindow = fourCharCode("cwin");
-const FourCharCode classTab = fourCharCode("CrTb");
-const FourCharCode propID = fourCharCode("ID  ");
-const FourCharCode propBounds = fourCharCode("pbnd");
-const FourCharCode propName = fourCharCode("pnam");
-const FourCharCode propActiveIndex = fourCharCode("acTI");
-const FourCharCode propActiveTab = fourCharCode("acTa");
-const FourCharCode propMode = fourCharCode("mode");
-const FourCharCode propIndex = fourCharCode("pidx");
-const FourCharCode propURL = fourCharCode("URL ");
-const FourCharCode propLoading = fourCharCode("CrLd");
-const FourCharCode formIndex = fourCharCode("indx");
-const FourCharCode formID = fourCharCode("ID  ");
-const FourCharCode formProperty = fourCharCode("prop");
-const FourCharCode ordinalAll = fourCharCode("all ");
+using namespace chromium_codes;
+using Ref = ChromiumSpecifierResolver::Ref;
 
 constexpr int illegalIndex = -1719;
 constexpr int writeDenied = -10003;
-
-// What an object specifier names in the browser, once resolved.
-struct Ref {
-    enum class Kind { app, window, tab, property, list } kind = Kind::app;
-    int window = 0;
-    int tab = 0;  // for tabs, and properties of tabs
-    FourCharCode property = 0;
-    std::vector<Ref> items;
-};
-
-using Resolved = std::expected<Ref, int>;
 
 // Desktop calls made after the model's lock is let go, so the browser never waits for the desktop while
 // holding its own lock (the desktop calls back into the browser while holding its own).
@@ -56,19 +33,6 @@ AEDesc errorReply(int number, std::optional<std::string> message = std::nullopt)
     reply.put(ae::errorNumber, AEDesc::int32(number));
     if (message) reply.put(ae::errorString, AEDesc::text(*message));
     return reply;
-}
-
-AEDesc specifierOf(FourCharCode wanted, int id, AEDesc container) {
-    AEDesc record = AEDesc::record();
-    record.put(fourCharCode("want"), AEDesc::type(wanted));
-    record.put(fourCharCode("form"), AEDesc::enumerated(formID));
-    record.put(fourCharCode("seld"), AEDesc::int32(id));
-    record.put(fourCharCode("from"), std::move(container));
-    return record.coerced(descriptor_type::objectSpecifier).value_or(record);
-}
-
-std::int16_t edge(double value) {
-    return static_cast<std::int16_t>(std::clamp(value, -32768.0, 32767.0));
 }
 
 std::optional<Rect> boundsFrom(const AEDesc& desc) {
@@ -87,12 +51,6 @@ std::optional<Rect> boundsFrom(const AEDesc& desc) {
         return Rect{{e[0], e[1]}, {e[2] - e[0], e[3] - e[1]}};
     }
     return std::nullopt;
-}
-
-bool idMatches(const AEDesc& key, int id) {
-    if (auto number = key.int64Value()) return *number == id;
-    if (auto text = key.stringValue()) return *text == std::to_string(id);
-    return false;
 }
 
 }  // namespace
@@ -315,178 +273,13 @@ AEDesc SimChromium::answer(const AppleEvent& event) {
         std::lock_guard guard(lock());
         dropClosedWindows(onDesktop);
 
-        // One event reads a property of every tab, so windows and tabs are looked up by id through an
-        // index built on the first look (a window's tabs on the first look at one of them); a walk per
-        // property would make that tabs times windows, and tabs² over windows. The model keeps its shape
-        // until the lock is let go; the first window or tab with an id wins, as a walk would find it.
-        struct Indexed {
-            Window* window = nullptr;
-            std::optional<std::unordered_map<int, Tab*>> tabs;
-        };
-        std::optional<std::unordered_map<int, Indexed>> index;
-        auto indexed = [&](int windowID) -> Indexed* {
-            if (!index) {
-                index.emplace();
-                for (auto& window : model) index->try_emplace(window.id, Indexed{&window, std::nullopt});
-            }
-            auto found = index->find(windowID);
-            return found == index->end() ? nullptr : &found->second;
-        };
-        auto windowWithID = [&](int windowID) -> Window* {
-            Indexed* entry = indexed(windowID);
-            return entry ? entry->window : nullptr;
-        };
-        auto tabWithID = [&](int windowID, int tabID) -> Tab* {
-            Indexed* entry = indexed(windowID);
-            if (!entry) return nullptr;
-            if (!entry->tabs) {
-                entry->tabs.emplace();
-                for (auto& tab : entry->window->tabs) entry->tabs->try_emplace(tab.id, &tab);
-            }
-            auto found = entry->tabs->find(tabID);
-            return found == entry->tabs->end() ? nullptr : found->second;
-        };
-
-        auto windowsInOrder = [&] {
-            std::vector<Window*> list;
-            for (const auto& shown : onDesktop) {
-                for (auto& window : model) {
-                    if (window.number == shown.number) list.push_back(&window);
-                }
-            }
-            return list;
-        };
-
-        std::function<std::vector<Ref>(const Ref&, FourCharCode, int&)> elements = [&](const Ref& container,
-                                                                                        FourCharCode wanted, int& error) {
-            std::vector<Ref> list;
-            if (container.kind == Ref::Kind::app && wanted == classWindow) {
-                for (Window* window : windowsInOrder()) list.push_back(Ref{Ref::Kind::window, window->id, 0, 0, {}});
-            } else if (container.kind == Ref::Kind::window && wanted == classTab) {
-                if (Window* window = find(container.window)) {
-                    for (const auto& tab : window->tabs) list.push_back(Ref{Ref::Kind::tab, window->id, tab.id, 0, {}});
-                }
-            } else {
-                error = ae::noSuchObject;
-            }
-            return list;
-        };
-
-        std::function<Resolved(const Ref&, FourCharCode, FourCharCode, const AEDesc&)> step =
-            [&](const Ref& container, FourCharCode wanted, FourCharCode form, const AEDesc& key) -> Resolved {
-            if (container.kind == Ref::Kind::list) {
-                Ref list{Ref::Kind::list, 0, 0, 0, {}};
-                for (const auto& item : container.items) {
-                    auto resolved = step(item, wanted, form, key);
-                    if (!resolved) return resolved;
-                    list.items.push_back(std::move(*resolved));
-                }
-                return list;
-            }
-            if (form == formProperty) {
-                auto code = key.typeCodeValue();
-                if (!code || (container.kind != Ref::Kind::window && container.kind != Ref::Kind::tab)) {
-                    return std::unexpected(ae::noSuchObject);
-                }
-                if (container.kind == Ref::Kind::window && *code == propActiveTab) {
-                    Window* window = find(container.window);
-                    if (!window || window->tabs.empty()) return std::unexpected(ae::noSuchObject);
-                    return Ref{Ref::Kind::tab, window->id,
-                               window->tabs[static_cast<std::size_t>(window->activeTab - 1)].id, 0, {}};
-                }
-                return Ref{Ref::Kind::property, container.window, container.tab, *code, {}};
-            }
-            int error = 0;
-            auto list = elements(container, wanted, error);
-            if (error) return std::unexpected(error);
-            if (form == formIndex) {
-                if (key.descriptorType() == descriptor_type::absoluteOrdinal) {
-                    if (key.typeCodeValue() != ordinalAll) return std::unexpected(ae::noSuchObject);
-                    return Ref{Ref::Kind::list, 0, 0, 0, std::move(list)};
-                }
-                auto position = key.int64Value();
-                auto count = static_cast<std::int64_t>(list.size());
-                if (!position || *position == 0 || *position > count || *position < -count) {
-                    return std::unexpected(ae::noSuchObject);
-                }
-                return list[static_cast<std::size_t>(*position > 0 ? *position - 1 : count + *position)];
-            }
-            if (form == formID) {
-                for (const auto& element : list) {
-                    if (idMatches(key, element.kind == Ref::Kind::tab ? element.tab : element.window)) return element;
-                }
-                return std::unexpected(ae::noSuchObject);
-            }
-            return std::unexpected(ae::noSuchObject);
-        };
-
-        std::function<Resolved(const AEDesc&)> resolve = [&](const AEDesc& desc) -> Resolved {
-            if (desc.descriptorType() == descriptor_type::null) return Ref{};
-            const AEDesc* want = desc.param(fourCharCode("want"));
-            const AEDesc* form = desc.param(fourCharCode("form"));
-            const AEDesc* seld = desc.param(fourCharCode("seld"));
-            const AEDesc* from = desc.param(fourCharCode("from"));
-            if (!want || !form || !seld) return std::unexpected(ae::noSuchObject);
-            auto container = from ? resolve(*from) : Resolved(Ref{});
-            if (!container) return container;
-            return step(*container, want->typeCodeValue().value_or(0), form->typeCodeValue().value_or(0), *seld);
-        };
-
-        std::function<std::expected<AEDesc, int>(const Ref&)> valueOf = [&](const Ref& ref) -> std::expected<AEDesc, int> {
-            switch (ref.kind) {
-            case Ref::Kind::app:
-                return AEDesc::null();
-            case Ref::Kind::list: {
-                AEDesc list = AEDesc::list();
-                for (const auto& item : ref.items) {
-                    auto value = valueOf(item);
-                    if (!value) return value;
-                    list.append(std::move(*value));
-                }
-                return list;
-            }
-            case Ref::Kind::window:
-                return specifierOf(classWindow, ref.window, AEDesc::null());
-            case Ref::Kind::tab:
-                return specifierOf(classTab, ref.tab, specifierOf(classWindow, ref.window, AEDesc::null()));
-            case Ref::Kind::property:
-                break;
-            }
-            Window* window = windowWithID(ref.window);
-            if (!window) return std::unexpected(ae::noSuchObject);
-            if (ref.tab != 0) {
-                Tab* tab = tabWithID(ref.window, ref.tab);
-                if (!tab) return std::unexpected(ae::noSuchObject);
-                if (ref.property == propID) return AEDesc::int32(tab->id);
-                if (ref.property == propName) return AEDesc::text(tab->title);
-                if (ref.property == propURL) return AEDesc::text(tab->url);
-                if (ref.property == propLoading) return AEDesc::boolean(tab->loading);
-                return std::unexpected(ae::noSuchObject);
-            }
-            if (ref.property == propID) return AEDesc::int32(window->id);
-            if (ref.property == propName) return AEDesc::text(titleOf(*window));
-            if (ref.property == propActiveIndex) return AEDesc::int32(window->activeTab);
-            if (ref.property == propMode) return AEDesc::text(window->incognito ? "incognito" : "normal");
-            if (ref.property == propIndex) {
-                auto list = windowsInOrder();
-                auto at = std::find(list.begin(), list.end(), window);
-                return AEDesc::int32(static_cast<std::int32_t>(at - list.begin()) + 1);
-            }
-            if (ref.property == propBounds) {
-                Rect frame = window->bounds;
-                for (const auto& shown : onDesktop) {
-                    if (shown.number == window->number) frame = shown.frame;
-                }
-                return AEDesc::rectangle(edge(frame.minY()), edge(frame.minX()), edge(frame.maxY()), edge(frame.maxX()));
-            }
-            return std::unexpected(ae::noSuchObject);
-        };
+        ChromiumSpecifierResolver resolver(model, onDesktop, [this](const Window& window) { return titleOf(window); });
 
         auto setProperty = [&](const Ref& ref, const AEDesc& data) -> std::optional<AEDesc> {
-            Window* window = ref.kind == Ref::Kind::property ? windowWithID(ref.window) : nullptr;
+            Window* window = ref.kind == Ref::Kind::property ? resolver.window(ref.window) : nullptr;
             if (!window) return errorReply(ae::noSuchObject);
             if (ref.tab != 0) {
-                Tab* tab = tabWithID(ref.window, ref.tab);
+                Tab* tab = resolver.tab(ref.window, ref.tab);
                 if (!tab) return errorReply(ae::noSuchObject);
                 auto url = data.stringValue();
                 if (ref.property != propURL || !url) return errorReply(writeDenied, "Can\u2019t set that property.");
@@ -506,7 +299,7 @@ AEDesc SimChromium::answer(const AppleEvent& event) {
                 return std::nullopt;
             }
             if (ref.property == propIndex) {
-                auto list = windowsInOrder();
+                auto list = resolver.windowsInOrder();
                 auto index = data.int32Value();
                 if (!index || *index < 1 || *index > static_cast<int>(list.size())) return errorReply(illegalIndex);
                 std::vector<std::uint32_t> wanted;
@@ -537,11 +330,11 @@ AEDesc SimChromium::answer(const AppleEvent& event) {
         };
 
         const AEDesc* direct = event.parameters.param(ae::directObject);
-        auto target = direct ? resolve(*direct) : Resolved(Ref{});
+        auto target = direct ? resolver.resolve(*direct) : ChromiumSpecifierResolver::Resolved(Ref{});
         if (!target) {
             reply = errorReply(target.error());
         } else if (get) {
-            auto value = valueOf(*target);
+            auto value = resolver.valueOf(*target);
             if (value) reply.put(ae::directObject, std::move(*value));
             else reply = errorReply(value.error());
         } else if (set) {

@@ -1,6 +1,7 @@
 #include "Platform/Sim/SimFirefox.h"
 
 #include "Platform/Sim/BrowserScene.h"
+#include "Platform/Sim/KnownBrowser.h"
 #include "Runtime/MainLoop.h"
 
 #include <fmt/format.h>
@@ -43,7 +44,7 @@ SimFirefox::SimFirefox(SimDesktop& desktop, SimScripting& scripting, std::filesy
 std::unique_ptr<SimFirefox> SimFirefox::fromScene(SimDesktop& desktop, SimScripting& scripting,
                                                   const std::filesystem::path& home, const nlohmann::json& object) {
     auto identity = BrowserScene::identity(object, defaultIdentity());
-    auto known = BrowserScene::catalogued(identity.bundleIdentifier);
+    auto known = KnownBrowser::find(identity.bundleIdentifier);
     const auto folder = BrowserScene::text(object, "dataFolder", known && known->dataFolder ? *known->dataFolder : "Firefox");
     auto browser = std::make_unique<SimFirefox>(desktop, scripting, home, std::move(identity), folder);
     BrowserScene::applyBehaviour(*browser, object);
@@ -150,26 +151,15 @@ void SimFirefox::publish(const Window& window, DesktopChanges& changes) const {
         if (static_cast<int>(i) + 1 == window.selected) strip.selected = static_cast<int>(strip.titles.size());
         strip.titles.push_back(window.tabs[i].title());
     }
-    if (window.number == 0) changes.open(window.id, window.frame, titleOf(window), strip);
-    else changes.update(window.number, titleOf(window), strip);
+    publishFace(window, titleOf(window), std::move(strip), changes);
 }
 
 void SimFirefox::followDesktop() {
-    const auto order = windowsFrontToBack();
-    std::lock_guard guard(lock());
     // A window closed on the desktop leaves the session too.
-    if (arrange(model, order)) writeSessions();
+    SimBrowser::followDesktop(model, [this] { writeSessions(); });
 }
 
-void SimFirefox::apply(const DesktopChanges& changes) {
-    carryOut(changes, model, [](const Window& window) { return window.id; });
-}
-
-SimFirefox::Window* SimFirefox::find(std::uint64_t id) {
-    for (auto& window : model)
-        if (window.id == id) return &window;
-    return nullptr;
-}
+SimFirefox::Window* SimFirefox::find(std::uint64_t id) { return windowWithID(model, id); }
 
 SimFirefox::Tab SimFirefox::makeTab(const std::string& url, const std::string& title) const {
     Tab tab;
@@ -197,40 +187,29 @@ SimFirefox::Window& SimFirefox::makeWindow(const std::string& profile, bool isPr
 
 std::uint64_t SimFirefox::addWindow(const std::string& profile, bool isPrivate, std::optional<Rect> frame) {
     followDesktop();
-    DesktopChanges changes;
-    std::uint64_t id = 0;
-    {
-        std::lock_guard guard(lock());
+    return change(model, [&](DesktopChanges& changes) {
         auto& window = makeWindow(profile, isPrivate, frame, changes);
-        id = window.id;
         publish(window, changes);
         writeSessions();
-    }
-    apply(changes);
-    return id;
+        return window.id;
+    });
 }
 
 int SimFirefox::addTab(std::uint64_t id, const std::string& url, const std::string& title) {
-    DesktopChanges changes;
-    int position = 0;
-    {
-        std::lock_guard guard(lock());
+    return change(model, [&](DesktopChanges& changes) {
         auto* window = find(id);
         if (!window) return 0;
         window->tabs.push_back(makeTab(url, title));
-        position = static_cast<int>(window->tabs.size());
+        const int position = static_cast<int>(window->tabs.size());
         window->selected = position;
         publish(*window, changes);
         writeSessions();
-    }
-    apply(changes);
-    return position;
+        return position;
+    });
 }
 
 bool SimFirefox::navigate(std::uint64_t id, int index, const std::string& url, const std::string& title) {
-    DesktopChanges changes;
-    {
-        std::lock_guard guard(lock());
+    return change(model, [&](DesktopChanges& changes) {
         auto* window = find(id);
         if (!window || index < 1 || index > static_cast<int>(window->tabs.size())) return false;
         auto& tab = window->tabs[static_cast<std::size_t>(index - 1)];
@@ -241,44 +220,35 @@ bool SimFirefox::navigate(std::uint64_t id, int index, const std::string& url, c
         tab.lastAccessed = nowMilliseconds();
         publish(*window, changes);
         writeSessions();
-    }
-    apply(changes);
-    return true;
+        return true;
+    });
 }
 
 bool SimFirefox::setHidden(std::uint64_t id, int index, bool hidden) {
-    DesktopChanges changes;
-    {
-        std::lock_guard guard(lock());
+    return change(model, [&](DesktopChanges& changes) {
         auto* window = find(id);
         if (!window || index < 1 || index > static_cast<int>(window->tabs.size())) return false;
         window->tabs[static_cast<std::size_t>(index - 1)].hidden = hidden;
         publish(*window, changes);
         writeSessions();
-    }
-    apply(changes);
-    return true;
+        return true;
+    });
 }
 
 bool SimFirefox::select(std::uint64_t id, int index) {
-    DesktopChanges changes;
-    {
-        std::lock_guard guard(lock());
+    return change(model, [&](DesktopChanges& changes) {
         auto* window = find(id);
         if (!window || index < 1 || index > static_cast<int>(window->tabs.size())) return false;
         window->selected = index;
         window->tabs[static_cast<std::size_t>(index - 1)].lastAccessed = nowMilliseconds();
         publish(*window, changes);
         writeSessions();
-    }
-    apply(changes);
-    return true;
+        return true;
+    });
 }
 
 bool SimFirefox::closeTab(std::uint64_t id, int index) {
-    DesktopChanges changes;
-    {
-        std::lock_guard guard(lock());
+    return change(model, [&](DesktopChanges& changes) {
         auto* window = find(id);
         if (!window || index < 1 || index > static_cast<int>(window->tabs.size())) return false;
         window->tabs.erase(window->tabs.begin() + (index - 1));
@@ -291,30 +261,24 @@ bool SimFirefox::closeTab(std::uint64_t id, int index) {
         }
         note(fmt::format("Closed tab {} of window {} in {}", index, id, identity().name));
         writeSessions();
-    }
-    apply(changes);
-    return true;
+        return true;
+    });
 }
 
 bool SimFirefox::closeWindow(std::uint64_t id) {
-    DesktopChanges changes;
-    {
-        std::lock_guard guard(lock());
+    return change(model, [&](DesktopChanges& changes) {
         auto* window = find(id);
         if (!window) return false;
         if (window->number != 0) changes.close(window->number);
         std::erase_if(model, [&](const Window& w) { return w.id == id; });
         writeSessions();
-    }
-    apply(changes);
-    return true;
+        return true;
+    });
 }
 
 void SimFirefox::commandLine(const std::vector<std::string>& arguments) {
     followDesktop();
-    DesktopChanges changes;
-    {
-        std::lock_guard guard(lock());
+    change(model, [&](DesktopChanges& changes) {
         std::string profile;
         for (std::size_t i = 0; i < arguments.size(); ++i)
             if (arguments[i] == "-P" && i + 1 < arguments.size()) profile = arguments[i + 1];
@@ -347,8 +311,7 @@ void SimFirefox::commandLine(const std::vector<std::string>& arguments) {
         changes.activate();
         note(fmt::format("Started {} with {} arguments", identity().name, arguments.size()));
         writeSessions();
-    }
-    apply(changes);
+    });
 }
 
 std::vector<SimFirefox::Window> SimFirefox::windows() {
@@ -368,9 +331,7 @@ std::string SimFirefox::lastWriteError() const {
 }
 
 void SimFirefox::tabStripChanged(std::uint32_t number, const std::optional<SimDesktop::TabStrip>& strip) {
-    DesktopChanges changes;
-    {
-        std::lock_guard guard(lock());
+    change(model, [&](DesktopChanges& changes) {
         auto it = std::find_if(model.begin(), model.end(), [&](const Window& w) { return w.number == number; });
         if (it == model.end()) return;
         if (!strip || strip->titles.empty()) {
@@ -400,8 +361,7 @@ void SimFirefox::tabStripChanged(std::uint32_t number, const std::optional<SimDe
         // The desktop titles a pressed window with the tab's own title; the browser's name goes back on.
         publish(*it, changes);
         writeSessions();
-    }
-    apply(changes);
+    });
 }
 
 void SimFirefox::urlOpened(const std::string& url) { commandLine({"-new-tab", url}); }

@@ -44,6 +44,7 @@ public:
         bool isPrivate = false;
         Rect frame;
         std::uint32_t number = 0;  // on the desktop
+        std::uint64_t desktopKey() const { return id; }
     };
 
     static SimBrowser::Identity defaultIdentity();
@@ -91,7 +92,6 @@ private:
     std::string titleOf(const Window& window) const;
     void publish(const Window& window, DesktopChanges& changes) const;
     void followDesktop();
-    void apply(const DesktopChanges& changes);
     Window* find(std::uint64_t id);
     Window& makeWindow(const std::string& profile, bool isPrivate, std::optional<Rect> frame, DesktopChanges& changes);
     Tab makeTab(const std::string& url, const std::string& title) const;

@@ -50,7 +50,7 @@ public:
     static std::expected<nlohmann::json, SceneFailure> parse(std::string_view text);
     static std::expected<nlohmann::json, SceneFailure> read(const std::filesystem::path& file);
 
-    // A desktop with a few ordinary apps and windows; "scenes/default.json" holds the same text.
+    // A desktop with a few ordinary apps and windows: "scenes/default.json", built into the program.
     static std::string_view defaultSceneText();
 
     // The place in `home` a scene's relative path names, or nullopt when it would leave the home

@@ -205,11 +205,7 @@ std::unique_ptr<SimWebKit> SimWebKit::fromScene(SimDesktop& desktop, SimScriptin
     return browser;
 }
 
-SimWebKit::Window* SimWebKit::find(std::int64_t id) {
-    for (auto& window : model)
-        if (window.id == id) return &window;
-    return nullptr;
-}
+SimWebKit::Window* SimWebKit::find(std::int64_t id) { return windowWithID(model, id); }
 
 void SimWebKit::publish(const Window& window, DesktopChanges& changes) const {
     SimDesktop::TabStrip strip;
@@ -218,19 +214,7 @@ void SimWebKit::publish(const Window& window, DesktopChanges& changes) const {
     std::string page = window.current >= 1 && window.current <= static_cast<int>(window.tabs.size())
                            ? window.tabs[static_cast<std::size_t>(window.current - 1)].name
                            : std::string(startPage);
-    std::string title = window.profile.empty() ? page : window.profile + " \u2014 " + page;
-    if (window.number == 0) changes.open(static_cast<std::uint64_t>(window.id), window.frame, std::move(title), strip);
-    else changes.update(window.number, std::move(title), strip);
-}
-
-void SimWebKit::followDesktop() {
-    const auto order = windowsFrontToBack();
-    std::lock_guard guard(lock());
-    arrange(model, order);
-}
-
-void SimWebKit::apply(const DesktopChanges& changes) {
-    carryOut(changes, model, [](const Window& window) { return static_cast<std::uint64_t>(window.id); });
+    publishFace(window, window.profile.empty() ? page : window.profile + " \u2014 " + page, std::move(strip), changes);
 }
 
 SimWebKit::Window& SimWebKit::makeWindow(const std::string& profile, std::optional<Rect> frame, DesktopChanges& changes) {
@@ -245,64 +229,41 @@ SimWebKit::Window& SimWebKit::makeWindow(const std::string& profile, std::option
 }
 
 std::int64_t SimWebKit::addWindow(const std::string& profile, std::optional<Rect> frame) {
-    followDesktop();
-    DesktopChanges changes;
-    std::int64_t id = 0;
-    {
-        std::lock_guard guard(lock());
+    followDesktop(model);
+    return change(model, [&](DesktopChanges& changes) {
         auto& window = makeWindow(profile, frame, changes);
-        id = window.id;
         publish(window, changes);
-    }
-    apply(changes);
-    return id;
+        return window.id;
+    });
 }
 
 int SimWebKit::addTab(std::int64_t id, const std::string& url, const std::string& name) {
-    DesktopChanges changes;
-    int position = 0;
-    {
-        std::lock_guard guard(lock());
+    return change(model, [&](DesktopChanges& changes) {
         auto* window = find(id);
         if (!window) return 0;
         window->tabs.push_back(Tab{name.empty() ? BrowserScene::pageTitle(url) : name, url});
-        position = static_cast<int>(window->tabs.size());
+        const int position = static_cast<int>(window->tabs.size());
         window->current = position;
         publish(*window, changes);
-    }
-    apply(changes);
-    return position;
+        return position;
+    });
 }
 
 bool SimWebKit::select(std::int64_t id, int index) {
-    DesktopChanges changes;
-    {
-        std::lock_guard guard(lock());
+    return change(model, [&](DesktopChanges& changes) {
         auto* window = find(id);
         if (!window || index < 1 || index > static_cast<int>(window->tabs.size())) return false;
         window->current = index;
         publish(*window, changes);
-    }
-    apply(changes);
-    return true;
+        return true;
+    });
 }
 
-std::vector<SimWebKit::Window> SimWebKit::windows() {
-    followDesktop();
-    std::lock_guard guard(lock());
-    return model;
-}
+std::vector<SimWebKit::Window> SimWebKit::windows() { return windowsOf(model); }
 
 std::expected<AEDesc, ScriptError> SimWebKit::run(const ScriptText& script) {
-    followDesktop();
-    DesktopChanges changes;
-    std::expected<AEDesc, ScriptError> reply;
-    {
-        std::lock_guard guard(lock());
-        reply = perform(script, changes);
-    }
-    apply(changes);
-    return reply;
+    followDesktop(model);
+    return change(model, [&](DesktopChanges& changes) { return perform(script, changes); });
 }
 
 ScriptError SimWebKit::error(int number, const std::string& text) const {
@@ -505,9 +466,7 @@ std::expected<AEDesc, ScriptError> SimWebKit::command(const std::string& text, D
 }
 
 void SimWebKit::tabStripChanged(std::uint32_t number, const std::optional<SimDesktop::TabStrip>& strip) {
-    DesktopChanges changes;
-    {
-        std::lock_guard guard(lock());
+    change(model, [&](DesktopChanges& changes) {
         auto it = std::find_if(model.begin(), model.end(), [&](const Window& w) { return w.number == number; });
         if (it == model.end()) return;
         if (!strip || strip->titles.empty()) {
@@ -521,22 +480,18 @@ void SimWebKit::tabStripChanged(std::uint32_t number, const std::optional<SimDes
         it->current = std::clamp(strip->selected + 1, 1, static_cast<int>(it->tabs.size()));
         // The desktop shows the pressed tab's title alone; the profile goes back in front of it.
         publish(*it, changes);
-    }
-    apply(changes);
+    });
 }
 
 void SimWebKit::urlOpened(const std::string& url) {
-    followDesktop();
-    DesktopChanges changes;
-    {
-        std::lock_guard guard(lock());
+    followDesktop(model);
+    change(model, [&](DesktopChanges& changes) {
         auto* w = model.empty() ? &makeWindow({}, std::nullopt, changes) : &model.front();
         w->tabs.push_back(Tab{BrowserScene::pageTitle(url), url});
         w->current = static_cast<int>(w->tabs.size());
         publish(*w, changes);
         note(fmt::format("Opened {} in {}", url, identity().name));
-    }
-    apply(changes);
+    });
 }
 
 }  // namespace norvale::sim

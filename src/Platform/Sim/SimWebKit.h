@@ -37,6 +37,7 @@ public:
         std::string profile;
         Rect frame;
         std::uint32_t number = 0;  // on the desktop
+        std::uint64_t desktopKey() const { return static_cast<std::uint64_t>(id); }
     };
     // What the browser's dictionary offers beyond the base: a "profile" property of windows.
     struct Options {
@@ -75,8 +76,6 @@ private:
     std::expected<Window*, ScriptError> window(const std::string& id);
     ScriptError error(int number, const std::string& text) const;
 
-    void followDesktop();
-    void apply(const DesktopChanges& changes);
     void publish(const Window& window, DesktopChanges& changes) const;
     Window& makeWindow(const std::string& profile, std::optional<Rect> frame, DesktopChanges& changes);
     void closeTab(Window& window, std::size_t index, DesktopChanges& changes);
