@@ -220,7 +220,7 @@ TEST(FirefoxSessionReader, RefusesWhatTheDocumentRefuses) {
 }
 
 TEST(FirefoxSessionReader, TextsOnTheEdgesOfJsonReadAsTheDocumentDoes) {
-    for (const std::string text : {
+    for (const std::string& text : {
              std::string("\xEF\xBB\xBF{\"windows\":[]}"), std::string("\xEF\xBB{\"windows\":[]}"),
              std::string(R"({"windows":[{"selected":1e400}]})"), std::string(R"({"windows":[{"selected":1e-400}]})"),
              std::string(R"({"windows":[{"tabs":[{"entries":[{"title":"\ud83d"}]}]}]})"),
