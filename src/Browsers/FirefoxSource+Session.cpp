@@ -82,7 +82,7 @@ Task<BrowserSource::Result<std::optional<std::vector<FirefoxSource::SessionWindo
     // A file that can't be read may read later (a folder granted, say); a content that can't be decoded
     // stays what it is until the file changes.
     using Content = std::expected<std::vector<SessionWindow>, ReadFailure>;
-    auto reading = detached([path]() -> std::expected<Content, SourceFailure> {
+    auto reading = detached(queues::sessionReads, [path]() -> std::expected<Content, SourceFailure> {
         std::expected<Decoded, ReadFailure> json = std::unexpected(ReadFailure{});
         {
             // The compressed bytes go as soon as they are decoded.

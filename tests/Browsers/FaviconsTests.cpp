@@ -71,7 +71,7 @@ protected:
 TEST_F(FaviconsTest, AStoredIconFillsTheCellWithoutGoingOnline) {
     storeInChrome("https://www.docs.test/page", "IMGstored");
     bool told = false;
-    track([&] { favicons.cell("docs.test").image.get(); }, [&] { told = true; });
+    Tracking watching = track([&] { favicons.cell("docs.test").image.get(); }, [&] { told = true; });
     favicons.load(tab("https://www.docs.test/page"), true);
     loop.runUntilIdle();
     EXPECT_EQ(imageName("docs.test"), "stored");
@@ -150,7 +150,9 @@ TEST_F(FaviconsTest, OnlyPublicWebPagesAreFetched) {
         favicons.load(c.tab, true);
         loop.runUntilIdle();
         EXPECT_EQ(!requests.empty(), c.fetched) << c.tab.url;
-        if (c.fetched) EXPECT_EQ(requests, std::vector<std::string>{c.host}) << c.tab.url;
+        if (c.fetched) {
+            EXPECT_EQ(requests, std::vector<std::string>{c.host}) << c.tab.url;
+        }
         EXPECT_EQ(Favicons::mayFetch(c.tab), c.fetched) << c.tab.url;
     }
 }

@@ -91,6 +91,7 @@ protected:
     BrowserDetection detection{registry};
     Permissions permissions{registry, CheckRun::picturesAllowed};
     GoogleAccountBook accounts;
+    ClosedTabStore closedTabs{UserDefaults::app()};
     std::map<std::string, std::shared_ptr<SelectingSource>> built;
     std::map<std::string, std::uint32_t> windows;
     TabStore store{registry, detection, permissions,
@@ -99,7 +100,7 @@ protected:
                        built[kind.bundleID] = source;
                        return std::shared_ptr<BrowserSource>(source);
                    },
-                   accounts};
+                   accounts, closedTabs};
     BackHistory history{store, registry};
 };
 
