@@ -85,7 +85,7 @@ Task<BrowserSource::Result<std::vector<BrowserTab>>> ChromiumSource::tabs() {
     // The accessibility messages wait on the browser, so the pairing runs off the main loop.
     std::vector<WindowTitles::ListedWindow> listed = listedWindows(replies);
     auto pair = [pid, listed] { return WindowTitles::match(listed, WindowTitles::windows(pid, kListingTimeout)); };
-    auto paired = co_await detached(std::move(pair));
+    auto paired = co_await detached(queues::windowPairing, std::move(pair));
     co_return settleListing(replies, listed, paired);
 }
 

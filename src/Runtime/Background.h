@@ -50,6 +50,10 @@ inline constexpr BackgroundQueue dictionaryReads{
 inline constexpr BackgroundQueue sessionReads{
     "FirefoxSessions", 2,
     "Firefox session files run to megabytes: reading, decoding and parsing stay off the main loop."};
+inline constexpr BackgroundQueue windowPairing{
+    "WindowPairing", 4,
+    "Pairing a listing with the browser's accessibility windows asks the browser for every window's title "
+    "and waits on it up to the messaging time-out; a slow browser must not stall the main loop."};
 inline constexpr BackgroundQueue iconFetches{
     "IconFetch", 4, "Site icons come over the network, each within its own time limit."};
 

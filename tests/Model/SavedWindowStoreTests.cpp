@@ -130,7 +130,7 @@ TEST_F(SavedWindowStoreTest, TheTenSecondsOfAnUndoCountTheTimeTheMachineSlept) {
     ASSERT_TRUE(store->undoable());
     loop.sleepSystem(0.2);
     EXPECT_FALSE(store->undoable());
-    EXPECT_FALSE(store->undo());
+    EXPECT_FALSE(store->undo().value());
 }
 
 TEST_F(SavedWindowStoreTest, DeleteWithoutUndoLeavesAPendingUndoInPlace) {

@@ -252,7 +252,7 @@ TEST_F(TabStoreSaved, AClosedTabTheBrowserFailsToOpenComesBackWhereItWas) {
     chrome().openAnswer = std::unexpected(refusal());
 
     bool removedFirst = false;
-    track([&] { closedTabs.entries(); }, [&] { removedFirst = chrome().opened.empty(); });
+    Tracking watching = track([&] { closedTabs.entries(); }, [&] { removedFirst = chrome().opened.empty(); });
     auto reopened = await(loop, store.reopen(middle));
 
     ASSERT_FALSE(reopened);

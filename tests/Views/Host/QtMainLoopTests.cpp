@@ -66,7 +66,9 @@ TEST(QtMainLoopContinuousStep, WaitsInShortStepsAndFiresOnceTheContinuousClockPa
     for (const auto& c : cases) {
         auto step = QtMainLoop::continuousStep(c.due, c.now);
         ASSERT_EQ(step.has_value(), c.step.has_value()) << c.name;
-        if (step) EXPECT_NEAR(*step, *c.step, 1e-9) << c.name;
+        if (step) {
+            EXPECT_NEAR(*step, *c.step, 1e-9) << c.name;
+        }
     }
 }
 
