@@ -45,7 +45,8 @@ TEST(ChromiumWindowName, IsWhatTheTitleHoldsBesidesTheBrowserProfileAndPageTitle
         {"A - Google Chrome - B - Google Chrome", {"Inbox"}, {}, "A - Google Chrome - B"},
         {"Über uns - Google Chrome - Büro", {"Inbox"}, {"Büro"}, "Über uns"},
         {"Über uns - Google Chrome - Bu\u0308ro", {"Inbox"}, {"Büro"}, "Über uns"},
-        {"Plan - Google Chrome - Team - Blue", {"Inbox"}, {"Blue", "Team - Blue"}, "Plan"},
+        {"Plan - Team - Blue - Google Chrome", {"Inbox"}, {"Blue", "Team - Blue"}, "Plan"},
+        {"Plan - Team - Blue - Google Chrome", {"Inbox"}, {"Blue"}, "Plan - Team"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ChromiumSource::windowName(c.title, chrome(), c.tabTitles, c.profileNames), c.name) << c.title;
