@@ -87,7 +87,7 @@ Task<BrowserSource::Result<std::vector<BrowserTab>>> ChromiumSource::tabs() {
     std::shared_ptr<const LocalState> state = co_await readLocalStateOffLoop();
     std::vector<WindowTitles::ListedWindow> listed = listedWindows(replies);
     auto pair = [pid, listed] { return WindowTitles::match(listed, WindowTitles::windows(pid, kListingTimeout)); };
-    auto paired = co_await detached(std::move(pair));
+    auto paired = co_await detached(queues::windowPairing, std::move(pair));
     co_return settleListing(replies, *state, listed, paired);
 }
 

@@ -155,7 +155,7 @@ Task<std::shared_ptr<const ChromiumSource::LocalState>> ChromiumSource::readLoca
     // Set before the reading, so the uses meanwhile take the state kept, and a failure counts as above.
     localStateRead = now;
     auto load = [root = dataRoot(), browser = browser] { return loadLocalState(root, browser); };
-    auto reading = co_await detached(std::move(load));
+    auto reading = co_await detached(queues::localStateReads, std::move(load));
     co_return keepLocalState(std::move(reading));
 }
 

@@ -16,7 +16,7 @@ namespace norvale {
 
 TabStore& TabStore::shared() {
     static TabStore store(BrowserRegistry::shared(), BrowserDetection::shared(), Permissions::shared(), makeSource,
-                          GoogleAccountBook::shared());
+                          GoogleAccountBook::shared(), ClosedTabStore::shared());
     return store;
 }
 
@@ -32,9 +32,9 @@ std::shared_ptr<BrowserSource> TabStore::makeSource(const BrowserKind& kind) {
 }
 
 TabStore::TabStore(BrowserRegistry& registry, BrowserDetection& detection, Permissions& permissions,
-                   SourceFactory factory, GoogleAccountBook& accounts)
+                   SourceFactory factory, GoogleAccountBook& accounts, ClosedTabStore& closedTabs)
     : registry(registry), detection(detection), permissions(permissions), factory(std::move(factory)),
-      accounts(accounts) {}
+      accounts(accounts), closedTabs(closedTabs) {}
 
 std::shared_ptr<BrowserSource> TabStore::source(const BrowserKind& kind) {
     auto& kept = sourcesByID[kind.bundleID];
@@ -67,6 +67,7 @@ std::vector<std::shared_ptr<BrowserSource>> TabStore::runningSources() {
 }
 
 void TabStore::setTabs(std::vector<BrowserTab> tabs) {
+    duplicateTabIDs = duplicateIDs(tabs);
     ++version;
     snapshotField.set(std::make_shared<const TabSnapshot>(TabSnapshot{.tabs = std::move(tabs), .version = version}));
 }

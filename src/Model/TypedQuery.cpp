@@ -38,10 +38,19 @@ bool matches(const std::optional<Regex>& regex, std::string_view text) {
     return regex && regex->matchesWhole(text);
 }
 
+// Builds the new text apart instead of replacing in place, which makes g++ 12 warn falsely of
+// overlapping copies (-Wrestrict) in optimised builds.
 void replaceAll(std::string& text, std::string_view token, std::string_view replacement) {
-    for (auto at = text.find(token); at != std::string::npos; at = text.find(token, at + replacement.size())) {
-        text.replace(at, token.size(), replacement);
+    std::string replaced;
+    std::size_t from = 0;
+    for (auto at = text.find(token); at != std::string::npos; at = text.find(token, from)) {
+        replaced.append(text, from, at - from);
+        replaced.append(replacement);
+        from = at + token.size();
     }
+    if (from == 0) return;
+    replaced.append(text, from);
+    text = std::move(replaced);
 }
 
 }  // namespace

@@ -64,9 +64,10 @@ Task<void> TryRun::switchTo(std::size_t number) {
     }
     BrowserTab tab = listed[number - 1];
     say(fmt::format("Switching to \"{}\" in {}", tab.title, tab.browser.name));
-    auto source = TabStore::shared().source(tab.browser);
-    auto done = co_await source->activate(tab);
-    if (!done) say(fmt::format("{} couldn't switch: {}", tab.browser.name, done.error().description()));
+    // Through the store, so the tab is noted as used and a browser that fails is read again; what the
+    // simulated browser did is echoed from its journal.
+    auto switching = TabStore::shared().activate(std::move(tab));
+    co_await std::move(switching);
 }
 
 void TryRun::typed(const std::string& line) {

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
@@ -114,6 +115,26 @@ TEST_F(ChromiumListing, ABrowserThatIsNotRunningHasNoTabsAndIsNotAsked) {
     EXPECT_TRUE(mac.scripting().received().empty());
 }
 
+TEST_F(ChromiumListing, APrivateWindowGetsNoProfileEvenWhenTheBrowserHasOnlyOne) {
+    auto state = dataFolder(chrome) / "Local State";
+    std::filesystem::create_directories(state.parent_path());
+    std::ofstream(state) << R"({"profile":{"info_cache":{"Default":{"name":"Solo"}}}})";
+    auto browser = openScene(json::array({
+        {{"incognito", true}, {"tabs", {{{"title", "Secret"}, {"url", "https://secret.example/"}}}}},
+        {{"tabs", {{{"title", "Inbox"}, {"url", "https://mail.example/"}}}}},
+    }));
+
+    auto tabs = await(loop, source.tabs());
+    ASSERT_TRUE(tabs) << tabs.error().description();
+    ASSERT_EQ(tabs->size(), 2u);
+    EXPECT_EQ((*tabs)[0].title, "Inbox");
+    ASSERT_TRUE((*tabs)[0].profile);
+    EXPECT_EQ((*tabs)[0].profile->directory, "Default");
+    EXPECT_EQ((*tabs)[1].title, "Secret");
+    EXPECT_TRUE((*tabs)[1].isPrivate);
+    EXPECT_EQ((*tabs)[1].profile, std::nullopt);
+}
+
 TEST_F(ChromiumListing, AProfileNamedOnlyInTitlesMovesToItsDirectoryOnceLocalStateReads) {
     auto browser = openScene(json::array({{{"profile", "Büro – Zürich"}, {"tabs", {{{"title", "Inbox"}, {"url", "https://mail.example/"}}}}}}));
     const Profile titled{"com.google.Chrome", "", "Büro – Zürich", std::nullopt};
@@ -135,6 +156,8 @@ TEST_F(ChromiumListing, AProfileNamedOnlyInTitlesMovesToItsDirectoryOnceLocalSta
 // A browser with thousands of profiles keeps a Local State of megabytes. The listing reads and parses it
 // off the main loop, and every window title finds its profile through the names indexed at that reading.
 TEST_F(ChromiumListing, ABigLocalStateIsReadOffTheMainLoop) {
+    // The loop must be free while the reading waits, so the background runs on threads of its own.
+    loop.runBackgroundOnThreads();
     constexpr int kProfiles = 5000;
     json cache = json::object();
     for (int number = 1; number <= kProfiles; ++number) {

@@ -10,6 +10,7 @@
 #include "Platform/DesktopFixture.h"
 #include "System/CheckRun.h"
 #include "System/Permissions.h"
+#include "System/UserDefaults.h"
 
 #include <map>
 #include <memory>
@@ -25,7 +26,7 @@ public:
 
     const BrowserKind& kind() const override { return ownKind; }
     Capabilities capabilities() const override { return {}; }
-    std::vector<Profile> profiles() override { return {}; }
+    std::vector<Profile> profiles() override { return listedProfiles; }
     Task<Result<std::vector<BrowserTab>>> tabs() override {
         ++reads;
         if (held) {
@@ -59,6 +60,7 @@ public:
     }
 
     Result<std::vector<BrowserTab>> listing = std::vector<BrowserTab>{};
+    std::vector<Profile> listedProfiles;
     Result<std::optional<BrowserTab>> front = std::optional<BrowserTab>{};
     // While set and unresolved, readings (or front-tab questions) wait for it.
     std::optional<Future<void>> held;
@@ -99,6 +101,11 @@ protected:
             .bundleIdentifier = bundleID, .name = name, .bundlePath = "/Applications/" + name + ".app"});
     }
 
+    // The stand-in the store builds for a browser; a fixture that scripts more of the contract makes its own.
+    virtual std::shared_ptr<ScriptedSource> makeScripted(const BrowserKind& kind) {
+        return std::make_shared<ScriptedSource>(kind);
+    }
+
     // The stand-in source the store built last for the browser; a failure of the test when there is none.
     ScriptedSource& scripted(const std::string& bundleID) {
         auto found = built.find(bundleID);
@@ -131,14 +138,15 @@ protected:
     BrowserDetection detection{registry};
     Permissions permissions{registry, CheckRun::picturesAllowed};
     GoogleAccountBook accounts;
+    ClosedTabStore closedTabs{UserDefaults::app()};
     std::map<std::string, std::shared_ptr<ScriptedSource>> built;
     TabStore store{registry, detection, permissions,
                    [this](const BrowserKind& kind) {
-                       auto source = std::make_shared<ScriptedSource>(kind);
+                       auto source = makeScripted(kind);
                        built[kind.bundleID] = source;
                        return std::shared_ptr<BrowserSource>(source);
                    },
-                   accounts};
+                   accounts, closedTabs};
 };
 
 }  // namespace norvale::testing

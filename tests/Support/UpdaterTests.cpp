@@ -23,7 +23,7 @@ TEST(UpdaterConfigurationTest, NeedsAFeedAddressAndASigningKey) {
     const Row rows[] = {
         {"both", PlistValue(feed), PlistValue(key), true},
         {"empty feed", PlistValue(""), PlistValue(key), false},
-        {"feed not an address", PlistValue("https://norvale app/appcast"), PlistValue(key), false},
+        {"feed not an address", PlistValue("https://norvale.app:port/appcast"), PlistValue(key), false},
         {"feed not text", PlistValue(42), PlistValue(key), false},
         {"no feed", std::nullopt, PlistValue(key), false},
         {"no key", PlistValue(feed), std::nullopt, false},
@@ -101,7 +101,8 @@ TEST_F(UpdaterTest, TheDelegateAnswersMoveTheAnnouncedVersion) {
 TEST_F(UpdaterTest, ObserversHearOnlyRealChanges) {
     Updater updater(platform::updateFramework());
     int changes = 0;
-    std::function<void()> watch = [&] { track([&] { (void)updater.availableVersion(); }, [&] { ++changes; watch(); }); };
+    Tracking watching;
+    std::function<void()> watch = [&] { watching = track([&] { (void)updater.availableVersion(); }, [&] { ++changes; watch(); }); };
     watch();
     updater.willHandleShowingUpdate(false, {"2.4", "240"});
     updater.willHandleShowingUpdate(false, {"2.4", "240"});

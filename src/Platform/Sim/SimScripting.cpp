@@ -71,10 +71,9 @@ SimScripting::~SimScripting() {
     desk.setTabStripListener({});
     desk.setURLOpenListener({});
     // A probe still blocked here would wake into a registry that is gone.
+    probeRelease.close();
     std::unique_lock lock(mutex);
-    closing = true;
-    probeReleased.notify_all();
-    probeReleased.wait(lock, [this] { return probesHung == 0; });
+    probeEnded.wait(lock, [this] { return probesHung == 0; });
 }
 
 void SimScripting::fill(Platform& platform) {
@@ -127,11 +126,7 @@ void SimScripting::setAutomationHangs(const std::string& bundleIdentifier, bool 
     automations[bundleIdentifier].hangs = hangs;
 }
 
-void SimScripting::releaseHungProbes() {
-    std::lock_guard lock(mutex);
-    ++releaseGeneration;
-    probeReleased.notify_all();
-}
+void SimScripting::releaseHungProbes() { probeRelease.release(); }
 
 int SimScripting::hungProbes() const {
     std::lock_guard lock(mutex);
@@ -184,8 +179,8 @@ SimBrowser* SimScripting::browserFor(int pid) const {
 }
 
 int SimScripting::pidOf(const std::string& bundleIdentifier) const {
-    for (const auto& app : desk.runningApplications()) {
-        if (app.bundleIdentifier == bundleIdentifier && !app.terminated) return app.pid;
+    for (const auto& app : desk.apps()) {
+        if (app.bundleIdentifier == bundleIdentifier) return app.pid;
     }
     return 0;
 }
@@ -208,8 +203,8 @@ int SimScripting::settle(Automation& automation) {
 }
 
 std::optional<int> SimScripting::interrupt(int pid, double timeout) {
-    auto running = desk.runningApplication(pid);
-    if (!running || running->terminated) return ae::processNotFound;
+    auto running = desk.app(pid);
+    if (!running) return ae::processNotFound;
     {
         // The system stands between the sender and the app: a target the user denied never sees the call,
         // and one not yet asked is asked first, always, whatever the sender wanted.
@@ -221,7 +216,12 @@ std::optional<int> SimScripting::interrupt(int pid, double timeout) {
         desk.quit(pid);
         return ae::connectionInvalid;
     }
-    if (current.hangs || current.delay > timeout) return ae::timedOut;
+    if (current.hangs || current.delay > timeout) {
+        // The caller waits out its whole time-out.
+        Hold::pass(timeout);
+        return ae::timedOut;
+    }
+    Hold::pass(current.delay);
     if (current.realDelay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(current.realDelay));
     return std::nullopt;
 }
@@ -236,8 +236,8 @@ std::expected<AEDesc, AEError> SimScripting::send(const AppleEvent& event, std::
     if (auto status = interrupt(event.targetProcess, timeoutSeconds)) {
         auto description = statusDescription(*status);
         if (*status == ae::notPermitted) {
-            auto running = desk.runningApplication(event.targetProcess);
-            description = notAuthorized(running ? running->localizedName : std::string());
+            auto running = desk.app(event.targetProcess);
+            description = notAuthorized(running ? running->name : std::string());
         }
         return finish(std::expected<AEDesc, AEError>(std::unexpected(AEError{*status, std::move(description)})));
     }
@@ -256,11 +256,13 @@ int SimScripting::permissionToAutomate(const std::string& bundleIdentifier, Four
     std::unique_lock lock(mutex);
     if (automations[bundleIdentifier].hangs) {
         ++probesHung;
-        std::uint64_t generation = releaseGeneration;
-        probeReleased.wait(lock, [&] { return closing || releaseGeneration != generation; });
+        std::uint64_t since = probeRelease.mark();
+        lock.unlock();
+        bool released = probeRelease.wait(since, std::nullopt);
+        lock.lock();
         --probesHung;
-        probeReleased.notify_all();
-        if (closing) return ae::timedOut;
+        probeEnded.notify_all();
+        if (!released) return ae::timedOut;
     }
     lock.unlock();
     // The system answers "not running" before it looks at the permission.
@@ -302,7 +304,8 @@ std::expected<AEDesc, ScriptError> SimScripting::runScript(const std::string& so
         return finish(std::unexpected(ScriptError{-1728, fmt::format("Can\u2019t get application id \"{}\".", text.target)}));
     }
     if (pid == 0) return finish(std::unexpected(ScriptError{ae::processNotFound, "Application isn\u2019t running."}));
-    std::string name = desk.runningApplication(pid) ? desk.runningApplication(pid)->localizedName : text.target;
+    auto running = desk.app(pid);
+    std::string name = running ? running->name : text.target;
     if (auto status = interrupt(pid, text.timeout.value_or(defaultScriptTimeout))) {
         switch (*status) {
         case ae::timedOut:
