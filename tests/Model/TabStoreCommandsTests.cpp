@@ -58,15 +58,19 @@ protected:
         loop.runUntilIdle();
     }
 
-    void finish(Task<void> command) {
+    // Runs a command to its end; a slow browser costs virtual time, so `waiting` moves the clock on.
+    void finish(Task<void> command, double waiting = 0) {
         bool done = false;
         spawn([](Task<void> inner, bool& done) -> Task<void> {
             co_await std::move(inner);
             done = true;
         }(std::move(command), done));
-        // A slow browser's answer, or its time-out, comes after virtual time. The accessibility raises
-        // handed to their queue without waiting run before the loop is idle.
-        ASSERT_TRUE(loop.runUntil([&] { return done; }, 600));
+        loop.runUntilIdle();
+        if (waiting > 0) {
+            loop.advance(waiting);
+            loop.runUntilIdle();
+        }
+        ASSERT_TRUE(done);
     }
     void refresh() { finish(store.refresh()); }
 
@@ -150,7 +154,7 @@ TEST_F(TabStoreCommands, ShowingRaisesOnTheRaiseQueueThatGivesUpOnASlowBrowser) 
     BrowserTab build = named("Build");
     // Five seconds is too slow while raising, though not for a listing.
     chrome().setDelay(5);
-    finish(store.show(build.browser, build.windowID));
+    finish(store.show(build.browser, build.windowID), 60);
     EXPECT_TRUE(store.recents().empty());
     EXPECT_TRUE(store.problems().empty()) << "the read that followed the failure listed the browser";
 

@@ -49,14 +49,14 @@ protected:
 
     // Appends `name` to `heard` at the next change of whatever `body` reads.
     void watch(const std::string& name, const std::function<void()>& body) {
-        watches.push_back(track(body, [this, name] { heard.push_back(name); }));
+        watchings.push_back(track(body, [this, name] { heard.push_back(name); }));
     }
 
     BackHistory history{store, registry};
     SavedWindowStore savedWindows{files::joined(home.string(), "saved-windows.json")};
     PinStore pins{UserDefaults::app()};
     std::vector<std::string> heard;
-    std::vector<Tracking> watches;
+    std::vector<Tracking> watchings;
     int chromePID = 0;
 };
 

@@ -181,7 +181,7 @@ SimBrowser* SimScripting::browserFor(int pid) const {
 
 int SimScripting::pidOf(const std::string& bundleIdentifier) const {
     for (const auto& app : desk.apps()) {
-        if (app.bundleIdentifier == bundleIdentifier) return app.pid;
+        if (app.bundleIdentifier == bundleIdentifier && !app.terminated) return app.pid;
     }
     return 0;
 }
@@ -217,7 +217,7 @@ int SimScripting::settle(Automation& automation) {
 
 std::optional<int> SimScripting::interrupt(int pid, double timeout) {
     auto running = desk.app(pid);
-    if (!running) return ae::processNotFound;
+    if (!running || running->terminated) return ae::processNotFound;
     {
         // The system stands between the sender and the app: a target the user denied never sees the call,
         // and one not yet asked is asked first, always, whatever the sender wanted.
