@@ -80,15 +80,23 @@ void setHome(std::optional<std::string> folder) {
     homeOverride().with([&](auto& value) { value = std::move(folder); });
 }
 
-std::expected<Bytes, FileFailure> readBytes(const std::string& path) {
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+// Opens a file to be read whole and answers its size as the system gives it (0 when it gives none).
+std::expected<std::size_t, FileFailure> openForReading(const std::string& path, Descriptor& file) {
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file.fd < 0) return std::unexpected(systemFailure("opened", path, errno));
     struct stat info {};
     if (::fstat(file.fd, &info) != 0) return std::unexpected(systemFailure("read", path, errno));
     if (S_ISDIR(info.st_mode)) return std::unexpected(systemFailure("read", path, EISDIR));
+    return info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+}
+
+std::expected<Bytes, FileFailure> readBytes(const std::string& path) {
+    Descriptor file;
+    const auto size = openForReading(path, file);
+    if (!size) return std::unexpected(size.error());
     // Read straight into a buffer of the file's size, in one call for a plain file; the buffer grows
     // only when the file grew since it was measured.
-    Bytes bytes(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
+    Bytes bytes(*size);
     std::size_t filled = 0;
     std::uint8_t chunk[4096];
     while (true) {
@@ -107,12 +115,10 @@ std::expected<Bytes, FileFailure> readBytes(const std::string& path) {
 }
 
 std::expected<LargeBuffer, FileFailure> readLarge(const std::string& path) {
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) return std::unexpected(systemFailure("opened", path, errno));
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0) return std::unexpected(systemFailure("read", path, errno));
-    if (S_ISDIR(info.st_mode)) return std::unexpected(systemFailure("read", path, EISDIR));
-    LargeBuffer bytes(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
+    Descriptor file;
+    const auto size = openForReading(path, file);
+    if (!size) return std::unexpected(size.error());
+    LargeBuffer bytes(*size);
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         ssize_t got = ::read(file.fd, bytes.buffer() + filled, bytes.size() - filled);

@@ -3,13 +3,15 @@
 #include "Foundation/IcuStrings.h"
 #include "Foundation/Text.h"
 
-#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 namespace norvale {
 
 namespace {
+
+using icustrings::nfc;
+using icustrings::nfd;
 
 constexpr std::uint32_t kSame = 0xFFFFFFFF;
 constexpr std::size_t kLongestPiece = 31;
@@ -28,16 +30,6 @@ bool standsAlone(UChar32 scalar) {
     default:
         return false;
     }
-}
-
-const icu::Normalizer2& nfc() {
-    UErrorCode status = U_ZERO_ERROR;
-    return *icu::Normalizer2::getNFCInstance(status);
-}
-
-const icu::Normalizer2& nfd() {
-    UErrorCode status = U_ZERO_ERROR;
-    return *icu::Normalizer2::getNFDInstance(status);
 }
 
 // Whether folding leaves the code point as it is, known from its properties without folding it.

@@ -16,18 +16,10 @@ namespace norvale::text {
 
 namespace {
 
+using icustrings::nfc;
+using icustrings::nfd;
 using icustrings::unicode;
 using icustrings::utf8;
-
-const icu::Normalizer2& nfc() {
-    UErrorCode status = U_ZERO_ERROR;
-    return *icu::Normalizer2::getNFCInstance(status);
-}
-
-const icu::Normalizer2& nfd() {
-    UErrorCode status = U_ZERO_ERROR;
-    return *icu::Normalizer2::getNFDInstance(status);
-}
 
 const icu::Normalizer2& nfkd() {
     UErrorCode status = U_ZERO_ERROR;
