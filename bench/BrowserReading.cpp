@@ -8,10 +8,10 @@
 // time, which is what the panel waits for.
 
 #include "Browsers/ArcSource.h"
-#include "Browsers/BrowserRegistry.h"
 #include "Browsers/ChromiumSource.h"
 #include "Browsers/FirefoxSource.h"
 #include "Browsers/WebKitSource.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Platform/Sim/FirefoxProfileFiles.h"
 #include "Platform/Sim/SimChromium.h"
 #include "Platform/Sim/SimFirefox.h"

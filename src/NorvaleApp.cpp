@@ -2,7 +2,6 @@
 // terminal, `-snapshot` and `-render` draw its views to PNG files.
 
 #include "Browsers/Favicons.h"
-#include "Model/TabStore.h"
 #include "Platform/Qt/QtImageDecoder.h"
 #include "Platform/Qt/QtMainLoop.h"
 #include "Platform/Qt/SnapshotRegistry.h"
@@ -10,7 +9,6 @@
 #include "Runtime/Log.h"
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
-#include "System/ProfileAccess.h"
 #include "Views/ViewKitSnapshots.h"
 
 #include <QApplication>
@@ -49,17 +47,6 @@ void printDesktopLine(const std::string& line) {
     std::fflush(stdout);
 }
 
-// The profile-folder store reaches the tab store's sources through functions, filled here once.
-void linkProfileAccess() {
-    TabStore& store = TabStore::shared();
-    ProfileAccess::shared().connect(ProfileAccess::TabStoreLink{
-        .source = [&store](const BrowserKind& kind) { return store.source(kind); },
-        .sources = [&store] { return store.sources(); },
-        .runningSources = [&store] { return store.runningSources(); },
-        .refresh = [&store] { return store.refresh(); },
-    });
-}
-
 int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     chooseOffscreenWithoutDisplay();
     QApplication application(argc, argv);
@@ -85,7 +72,6 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     Favicons::shared().setDecoder(&QtImageDecoder::decode);
     mac->desktop().setJournalEcho(printDesktopLine);
     for (const auto& browser : mac->browsers()) browser->setJournalEcho(printDesktopLine);
-    linkProfileAccess();
     mac->desktop().setTerminateHandler([] { QMetaObject::invokeMethod(qApp, [] { QApplication::quit(); }, Qt::QueuedConnection); });
 
     TryRun run;

@@ -1,8 +1,8 @@
 #include "Browsers/ArcSource.h"
 
 #include "Browsers/AppleScriptText.h"
-#include "Browsers/WindowTitles.h"
 #include "Foundation/Text.h"
+#include "System/WindowTitles.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -7,10 +7,10 @@
 // each window's selected-tab title and its frame in the accessibility tree, by which the commands raise
 // the window later. Spaces stand in for profiles.
 
-#include "Browsers/AXWindow.h"
 #include "Browsers/BrowserSource.h"
 #include "Browsers/ScriptRunner.h"
 #include "Browsers/ScriptValue.h"
+#include "System/AXWindow.h"
 
 #include <cstdint>
 #include <map>

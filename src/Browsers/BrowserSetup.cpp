@@ -1,12 +1,10 @@
 #include "Browsers/BrowserSetup.h"
 
-#include "Browsers/FolderBacked.h"
 #include "Foundation/Text.h"
 #include "Platform/Platform.h"
 #include "Platform/Workspace.h"
 #include "Runtime/Localized.h"
 #include "Runtime/Task.h"
-#include "System/ProfileAccess.h"
 
 #include <algorithm>
 #include <utility>
@@ -31,8 +29,6 @@ Task<void> openThenAsk(std::string applicationPath, BrowserKind kind, Permission
 }
 
 }  // namespace
-
-BrowserSetup::Stores BrowserSetup::Stores::shared() { return {Permissions::shared(), ProfileAccess::shared()}; }
 
 bool BrowserSetup::needsAction() const {
     if (automation && *automation != Permissions::Automation::allowed) return true;
@@ -99,7 +95,7 @@ std::vector<BrowserSetup> BrowserSetup::all(Permissions& permissions, const Read
 
         if (setup.isKnown && readers.source) {
             std::shared_ptr<BrowserSource> source = readers.source(setup.kind);
-            if (auto* folderBacked = dynamic_cast<FolderBacked*>(source.get())) {
+            if (FolderBacked* folderBacked = source ? source->folderBacked() : nullptr) {
                 setup.folderNeeded = folderBacked->dataRoot().has_value();
                 setup.folderReads = folderBacked->canReadProfiles();
             }

@@ -7,9 +7,9 @@
 // it is built again when either changes. Main thread only.
 
 #include "Browsers/BrowserDetection.h"
-#include "Browsers/BrowserRegistry.h"
 #include "Browsers/BrowserSource.h"
 #include "Model/Tab/BrowserKind.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "System/Permissions.h"
 
 #include <functional>
@@ -31,12 +31,10 @@ struct BrowserSetup {
         std::function<std::shared_ptr<BrowserSource>(const BrowserKind&)> source;
     };
 
-    // What the setup's buttons act on.
+    // What the setup's buttons act on; the screen that shows the setups hands them in.
     struct Stores {
         Permissions& permissions;
         ProfileAccess& profileAccess;
-
-        static Stores shared();
     };
 
     // Long enough for a browser started in the background to be ready for the Automation question.

@@ -1,20 +1,10 @@
 #include "Browsers/BrowserSource.h"
 
-#include "Browsers/WindowTitles.h"
-#include "Platform/Accessibility.h"
 #include "Platform/Application.h"
 #include "Platform/Platform.h"
 #include "System/WindowFocus.h"
 
 namespace norvale {
-
-namespace {
-
-// A raise waits at most this long on each message to the browser, so a hung browser holds the raise
-// queue only briefly.
-constexpr float kRaiseTimeout = 0.25f;
-
-}  // namespace
 
 std::optional<RunningApplication> BrowserSource::runningApp() const {
     std::optional<RunningApplication> first;
@@ -31,19 +21,8 @@ std::optional<RunningApplication> BrowserSource::runningApp() const {
 void BrowserSource::raiseWindow(std::int64_t windowID, std::optional<Rect> frame, std::string activeTitle) const {
     auto app = runningApp();
     if (!app) return;
-    int pid = app->pid;
-    WindowTitles::ListedWindow entry{.id = windowID, .frame = frame.value_or(Rect{}), .activeTitle = std::move(activeTitle)};
-    WindowFocus::queue().async([pid, entry] {
-        auto matched = WindowTitles::match({entry}, WindowTitles::windows(pid, kRaiseTimeout));
-        auto found = matched.find(entry.id);
-        if (found == matched.end()) return;
-        // Errors are ignored: the window may have closed meanwhile, and nobody waits for the answer.
-        Accessibility& accessibility = platform::accessibility();
-        AXElement element = found->second.element;
-        accessibility.setMessagingTimeout(element, kRaiseTimeout);
-        accessibility.setAttribute(element, ax::main, AXValue{true});
-        accessibility.perform(element, ax::raise);
-    });
+    WindowFocus::raiseListed(app->pid, WindowTitles::ListedWindow{
+                                           .id = windowID, .frame = frame.value_or(Rect{}), .activeTitle = std::move(activeTitle)});
 }
 
 void BrowserSource::bringForward() const {

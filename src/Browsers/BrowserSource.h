@@ -6,6 +6,7 @@
 // on elsewhere and resume on the main thread.
 
 #include "Browsers/Capabilities.h"
+#include "Browsers/FolderBacked.h"
 #include "Browsers/ScriptRunner.h"
 #include "Browsers/ScriptValue.h"
 #include "Browsers/SourceFailure.h"
@@ -64,6 +65,10 @@ public:
 
     // The window's frame as the source saw it at its last listing; none when it has none.
     virtual std::optional<Rect> lastFrame(std::int64_t windowID) const = 0;
+
+    // The source's side that reads profiles from the browser's data folder, for a source whose profiles
+    // live there; none for the others.
+    virtual FolderBacked* folderBacked() { return nullptr; }
 
     // Shared operations.
 

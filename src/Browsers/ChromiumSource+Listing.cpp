@@ -1,5 +1,5 @@
 #include "Browsers/ChromiumSource.h"
-#include "Browsers/WindowTitles.h"
+#include "System/WindowTitles.h"
 
 #include <algorithm>
 #include <set>

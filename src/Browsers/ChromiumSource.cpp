@@ -1,11 +1,10 @@
 #include "Browsers/ChromiumSource.h"
 
-#include "Browsers/WindowTitles.h"
 #include "Foundation/Files.h"
 #include "Foundation/Json.h"
 #include "Foundation/Text.h"
-#include "Model/TypedQuery.h"
 #include "Runtime/MainLoop.h"
+#include "System/WindowTitles.h"
 
 #include <fmt/format.h>
 
@@ -161,8 +160,21 @@ std::optional<std::string> ChromiumSource::searchTemplate(const std::optional<Pr
         kept != searchTemplates.end() && now - kept->second.readAt < kSearchTemplateAge) {
         return kept->second.address;
     }
-    auto address = TypedQuery::templateInPreferences(files::joined(files::joined(*root, profile->directory), "Preferences"));
+    auto address = templateInPreferences(files::joined(files::joined(*root, profile->directory), "Preferences"));
     searchTemplates[profile->directory] = SearchTemplate{address, now};
+    return address;
+}
+
+std::optional<std::string> ChromiumSource::templateInPreferences(const std::string& preferencesPath) {
+    auto text = files::readText(preferencesPath);
+    if (!text) return std::nullopt;
+    auto preferences = json::parse(*text);
+    if (!preferences || !preferences->is_object()) return std::nullopt;
+    const Json* provider = json::member(*preferences, "default_search_provider_data");
+    const Json* templateData = provider ? json::member(*provider, "template_url_data") : nullptr;
+    const Json* url = templateData ? json::member(*templateData, "url") : nullptr;
+    auto address = url ? json::string(*url) : std::nullopt;
+    if (!address || address->find("{searchTerms}") == std::string::npos) return std::nullopt;
     return address;
 }
 

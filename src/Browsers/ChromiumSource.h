@@ -10,7 +10,6 @@
 // title. What it works out is remembered for the next listing.
 
 #include "Browsers/BrowserSource.h"
-#include "Browsers/FolderBacked.h"
 #include "Browsers/ScriptRunner.h"
 
 #include <cstdint>
@@ -62,6 +61,7 @@ public:
     std::optional<Rect> lastFrame(std::int64_t windowID) const override;
 
     // FolderBacked
+    FolderBacked* folderBacked() override { return this; }
     std::optional<std::string> dataRoot() const override;
     bool canReadProfiles() override;
     void forgetLocalState() override;
@@ -73,6 +73,12 @@ public:
 
     // 0x1F for Google Chrome, which can name windows; 0xF for every other browser of the family.
     static Capabilities capabilities(std::string_view bundleID);
+
+    // The default search template of a profile, read from its "Preferences" file: the text at
+    // "default_search_provider_data" / "template_url_data" / "url", and only when it holds "{searchTerms}".
+    // Anything else (a file that can't be read, isn't JSON, lacks a member or has one of another type, a
+    // template without the terms) gives none. Keeps nothing.
+    static std::optional<std::string> templateInPreferences(const std::string& preferencesPath);
 
     // Reads the text of a "Local State" file; the failure is the sentence kept as the reading's error.
     static std::expected<LocalState, std::string> parseLocalState(std::string_view text, const std::string& bundleID);

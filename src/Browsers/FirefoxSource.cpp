@@ -1,12 +1,12 @@
 #include "Browsers/FirefoxSource.h"
 
-#include "Browsers/WindowTitles.h"
 #include "Foundation/Files.h"
 #include "Foundation/Text.h"
 #include "Platform/Accessibility.h"
 #include "Platform/Platform.h"
 #include "Runtime/MainLoop.h"
 #include "System/UserDefaults.h"
+#include "System/WindowTitles.h"
 
 #include <fmt/format.h>
 

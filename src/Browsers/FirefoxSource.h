@@ -8,9 +8,8 @@
 // switching, raising and closing go through. Pages and windows open by starting the browser with
 // command-line arguments through "/usr/bin/open".
 
-#include "Browsers/AXWindow.h"
 #include "Browsers/BrowserSource.h"
-#include "Browsers/FolderBacked.h"
+#include "System/AXWindow.h"
 
 #include <cstdint>
 #include <expected>
@@ -77,6 +76,7 @@ public:
     std::optional<Rect> lastFrame(std::int64_t windowID) const override;
 
     // FolderBacked
+    FolderBacked* folderBacked() override { return this; }
     std::optional<std::string> dataRoot() const override;
     bool canReadProfiles() override;
     void forgetLocalState() override;

@@ -6,8 +6,8 @@
 namespace norvale {
 
 // A browser source whose profiles live in the browser's data folder under Application Support, which the
-// user may have to grant through a folder panel before the profile file can be read. Found by testing a
-// source for it (`dynamic_cast<FolderBacked*>`). Main thread only.
+// user may have to grant through a folder panel before the profile file can be read. A source offers it
+// through `BrowserSource::folderBacked`. Main thread only.
 class FolderBacked {
 public:
     virtual ~FolderBacked() = default;

@@ -1,11 +1,11 @@
 #include "Browsers/AppleScriptText.h"
 #include "Browsers/OpenWithWorkspace.h"
 #include "Browsers/WebKitSource.h"
-#include "Browsers/WindowTitles.h"
 #include "Platform/Accessibility.h"
 #include "Platform/Platform.h"
 #include "Platform/Workspace.h"
 #include "System/AXTabs.h"
+#include "System/WindowTitles.h"
 
 #include <fmt/format.h>
 

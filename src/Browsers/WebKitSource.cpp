@@ -1,10 +1,10 @@
 #include "Browsers/WebKitSource.h"
 
 #include "Browsers/AppleScriptText.h"
-#include "Browsers/WindowTitles.h"
 #include "Foundation/Text.h"
 #include "Platform/Accessibility.h"
 #include "Platform/Platform.h"
+#include "System/WindowTitles.h"
 
 #include <algorithm>
 #include <array>

@@ -7,11 +7,11 @@
 // the frame and title the last listing saw) or is refused. A window's profile comes from the browser's
 // own "profile" property or, failing that, from the window's title in the accessibility tree.
 
-#include "Browsers/AXWindow.h"
 #include "Browsers/BrowserDetection.h"
 #include "Browsers/BrowserSource.h"
 #include "Browsers/ScriptRunner.h"
 #include "Browsers/ScriptValue.h"
+#include "System/AXWindow.h"
 
 #include <cstdint>
 #include <map>

@@ -1,12 +1,12 @@
 #include "Browsers/WindowsSource.h"
 
 #include "Browsers/OpenWithWorkspace.h"
-#include "Browsers/WindowTitles.h"
 #include "Foundation/Text.h"
 #include "Platform/Accessibility.h"
 #include "Platform/Platform.h"
 #include "Platform/Workspace.h"
 #include "System/WindowFocus.h"
+#include "System/WindowTitles.h"
 
 #include <fmt/format.h>
 

@@ -5,8 +5,8 @@
 // forward and open addresses through the workspace, and it refuses to close tabs or windows. It runs no
 // scripts.
 
-#include "Browsers/AXWindow.h"
 #include "Browsers/BrowserSource.h"
+#include "System/AXWindow.h"
 
 #include <cstdint>
 #include <functional>

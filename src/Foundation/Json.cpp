@@ -173,6 +173,12 @@ std::optional<std::uint32_t> uint32(const Json& value) {
     return static_cast<std::uint32_t>(*number);
 }
 
+std::optional<std::uint64_t> uint64(const Json& value) {
+    if (value.is_number_unsigned()) return value.get<std::uint64_t>();
+    if (value.is_number_integer() && value.get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(value.get<std::int64_t>());
+    return std::nullopt;
+}
+
 std::optional<double> number(const Json& value) {
     if (!value.is_number()) return std::nullopt;
     return value.get<double>();

@@ -37,6 +37,7 @@ std::optional<std::string> string(const Json& value);
 std::optional<std::int32_t> int32(const Json& value);
 std::optional<std::uint32_t> uint32(const Json& value);
 std::optional<std::int64_t> int64(const Json& value);
+std::optional<std::uint64_t> uint64(const Json& value);
 // Any number, integer or not; never a Boolean.
 std::optional<double> number(const Json& value);
 

@@ -2,10 +2,13 @@
 
 #include "Foundation/Text.h"
 
+#include <unicode/bytestream.h>
+#include <unicode/idna.h>
 #include <uriparser/Uri.h>
 
 #include <charconv>
 #include <climits>
+#include <memory>
 
 namespace norvale {
 
@@ -38,17 +41,21 @@ bool isQueryItemCharacter(unsigned char c, bool isName) {
     return isPathCharacter(c) || c == '?';
 }
 
-std::string encodedBytes(std::string_view text, bool (*allowed)(unsigned char, bool), bool isName) {
+void appendEscape(std::string& out, unsigned char c) {
     static constexpr char hex[] = "0123456789ABCDEF";
+    out.push_back('%');
+    out.push_back(hex[c >> 4]);
+    out.push_back(hex[c & 0xF]);
+}
+
+std::string encodedBytes(std::string_view text, bool (*allowed)(unsigned char, bool), bool isName) {
     std::string out;
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
         if (allowed(c, isName)) {
             out.push_back(ch);
         } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 0xF]);
+            appendEscape(out, c);
         }
     }
     return out;
@@ -61,10 +68,131 @@ int hexValue(char c) {
     return -1;
 }
 
+bool isSubDelimiter(unsigned char c) { return std::string_view("!$&'()*+,;=").find(static_cast<char>(c)) != std::string_view::npos; }
+
+bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The characters each part may hold besides escapes.
+bool allowedInUserInfo(unsigned char c) { return isUnreserved(c) || isSubDelimiter(c) || c == ':'; }
+bool allowedInHost(unsigned char c) { return isUnreserved(c) || isSubDelimiter(c); }
+bool allowedInQuery(unsigned char c) { return isPathCharacter(c) || c == '?'; }
+
+std::string encodedPart(std::string_view part, bool (*allowed)(unsigned char)) {
+    std::string out;
+    out.reserve(part.size());
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        auto c = static_cast<unsigned char>(part[i]);
+        bool startsEscape = c == '%' && i + 2 < part.size() && isHex(part[i + 1]) && isHex(part[i + 2]);
+        if (allowed(c) || startsEscape) {
+            out.push_back(part[i]);
+        } else {
+            appendEscape(out, c);
+        }
+    }
+    return out;
+}
+
+// The international form of a host name; none when a label can't take one.
+std::optional<std::string> asciiHost(std::string_view host) {
+    static const std::unique_ptr<icu::IDNA> idna = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::IDNA> made(icu::IDNA::createUTS46Instance(
+            UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII, status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    if (!idna) return std::nullopt;
+    std::string out;
+    icu::StringByteSink<std::string> sink(&out);
+    icu::IDNAInfo info;
+    UErrorCode status = U_ZERO_ERROR;
+    idna->nameToASCII_UTF8(icu::StringPiece(host.data(), static_cast<int32_t>(host.size())), sink, info, status);
+    if (U_FAILURE(status) || info.hasErrors()) return std::nullopt;
+    return out;
+}
+
+bool isAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 }  // namespace
 
 std::optional<Url> Url::parse(std::string_view text) {
-    if (text.empty() || !isValidReference(text)) return std::nullopt;
+    if (text.empty()) return std::nullopt;
+    if (isValidReference(text)) return decomposed(text);
+    auto mendedText = mended(text);
+    if (!mendedText || !isValidReference(*mendedText)) return std::nullopt;
+    return decomposed(*mendedText);
+}
+
+// Mending text that is no valid reference, as the platform's URL type does before it gives up: the text
+// is cut into its parts the way the standard's own decomposition cuts any string, each part has the
+// characters it may not hold encoded, and the result must then be a valid reference. A host with letters
+// outside ASCII takes its international (IDNA) form, "féchpo.mari.com" becoming "xn--fchpo-bsa.mari.com";
+// elsewhere a character outside URL syntax becomes its UTF-8 bytes percent-encoded, so "csfé" is read as
+// "csf%C3%A9" and a space as "%20". A "%" that already starts an escape stays as it is, so encoded text is
+// never encoded twice. The scheme and the port are never mended: a text whose scheme or port is wrong
+// stays refused.
+//
+//   "https://féchpo.mari.com/a b?q=é"   ->   "https://xn--fchpo-bsa.mari.com/a%20b?q=%C3%A9"
+std::optional<std::string> Url::mended(std::string_view text) {
+    if (!text::isValidUtf8(text)) return std::nullopt;
+    std::string out;
+    std::string_view rest = text;
+
+    auto schemeEnd = rest.find_first_of(":/?#");
+    if (schemeEnd != std::string_view::npos && schemeEnd > 0 && rest[schemeEnd] == ':') {
+        out += rest.substr(0, schemeEnd + 1);
+        rest.remove_prefix(schemeEnd + 1);
+    }
+
+    if (rest.starts_with("//")) {
+        rest.remove_prefix(2);
+        out += "//";
+        std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+        rest.remove_prefix(authority.size());
+        // A user name can't hold "@": the last one ends the user part, as browsers read such addresses.
+        if (auto at = authority.rfind('@'); at != std::string_view::npos) {
+            out += encodedPart(authority.substr(0, at), allowedInUserInfo);
+            out.push_back('@');
+            authority.remove_prefix(at + 1);
+        }
+        if (authority.starts_with('[')) {
+            // An address in brackets is checked as it stands.
+            out += authority;
+        } else {
+            std::string_view host = authority.substr(0, authority.find(':'));
+            if (isAscii(host)) {
+                out += encodedPart(host, allowedInHost);
+            } else {
+                auto ascii = asciiHost(host);
+                if (!ascii) return std::nullopt;
+                out += *ascii;
+            }
+            out += authority.substr(host.size());
+        }
+    }
+
+    auto pathEnd = rest.find_first_of("?#");
+    out += encodedPart(rest.substr(0, pathEnd), isPathCharacter);
+    rest.remove_prefix(std::min(pathEnd, rest.size()));
+    if (rest.starts_with('?')) {
+        rest.remove_prefix(1);
+        auto queryEnd = rest.find('#');
+        out.push_back('?');
+        out += encodedPart(rest.substr(0, queryEnd), allowedInQuery);
+        rest.remove_prefix(std::min(queryEnd, rest.size()));
+    }
+    if (rest.starts_with('#')) {
+        out.push_back('#');
+        // Every later "#" is part of the fragment, and encoded.
+        out += encodedPart(rest.substr(1), allowedInQuery);
+    }
+    return out;
+}
+
+std::optional<Url> Url::decomposed(std::string_view text) {
     Url url;
     std::string_view rest = text;
 
@@ -203,15 +331,9 @@ std::string Url::text() const {
 
 std::optional<std::string> Url::percentEncoded(std::string_view text, Allowed allowed, std::string_view alsoAllowed) {
     if (!text::isValidUtf8(text)) return std::nullopt;
-    static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
     auto encodeBytes = [&](std::string_view bytes) {
-        for (char ch : bytes) {
-            auto c = static_cast<unsigned char>(ch);
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 0xF]);
-        }
+        for (char ch : bytes) appendEscape(out, static_cast<unsigned char>(ch));
     };
     const char* data = text.data();
     std::size_t at = 0;

@@ -1,9 +1,11 @@
 #pragma once
 
-// A URL as the platform reads one: an RFC 3986 URI reference, checked strictly. Text that is not a valid
-// reference (a space, a bad percent escape, a letter outside ASCII) gives no URL at all, rather than a
-// guess. The parts are kept as they were written, percent escapes and letter case included, so a URL
-// serialises back to the text it came from until one of its parts is changed.
+// A URL as the platform reads one: an RFC 3986 URI reference. Text that is not a valid reference is first
+// mended as the platform's URL type mends it (a host outside ASCII in its international form, any other
+// character outside URL syntax percent-encoded in UTF-8); text that is still no valid reference (a bad
+// scheme or port, an unclosed IP literal, bytes that are not UTF-8) gives no URL at all. The parts are kept
+// as they were written or mended, percent escapes and letter case included, so a valid URL serialises
+// back to the text it came from until one of its parts is changed.
 
 #include <cstdint>
 #include <optional>
@@ -70,6 +72,11 @@ public:
 
 private:
     Url() = default;
+
+    // The text with what a valid reference can't hold encoded, part by part; absent when it can't be.
+    static std::optional<std::string> mended(std::string_view text);
+    // The parts of a valid reference as written; absent when the port is out of range.
+    static std::optional<Url> decomposed(std::string_view text);
 
     std::optional<std::string> schemeText;
     std::optional<std::string> userInfoText;

@@ -10,6 +10,18 @@
 
 namespace norvale {
 
+namespace {
+
+// Whether a place names the focused window, or no window when none is focused or its number is unknown.
+// Compared field by field: comparing two optional numbers here makes g++ 12 warn falsely of an
+// uninitialised read in optimised builds.
+bool sameWindow(const std::optional<std::uint32_t>& placeWindow, const std::optional<WindowFocus::Focused>& focused) {
+    if (!focused || !focused->windowID) return !placeWindow.has_value();
+    return placeWindow.has_value() && *placeWindow == *focused->windowID;
+}
+
+}  // namespace
+
 BackHistory& BackHistory::shared() {
     static BackHistory history(TabStore::shared(), BrowserRegistry::shared());
     return history;
@@ -135,8 +147,8 @@ std::vector<Place> BackHistory::pushed(std::vector<Place> places, Place place) {
 }
 
 void BackHistory::push(Place place) {
-    // Written even when the keys stay the same: the place on top may have a new title or time.
-    placesField.force(pushed(placesField.peek(), std::move(place)));
+    // Places compare by key: a place pushed again on top keeps its new title and time but tells no reader.
+    placesField.store(pushed(placesField.peek(), std::move(place)));
 }
 
 bool BackHistory::resolved(std::vector<Place>& places, const std::vector<BrowserTab>& tabs,
@@ -247,7 +259,7 @@ void BackHistory::endBurst() {
     // The frozen list does not hear of apps that quit during the walk; their places must not come back,
     // nor name another app that is given the same process identifier later.
     std::erase_if(list, [this](const Place& place) { return !isRunning(place.pid); });
-    placesField.force(std::move(list));
+    placesField.store(std::move(list));
     changed();
 }
 
@@ -255,9 +267,8 @@ void BackHistory::noteCurrentIfUnrecorded() {
     auto front = recordableFront();
     if (!front) return;
     auto focused = WindowFocus::focusedWindow(front->pid);
-    std::optional<std::uint32_t> windowID = focused ? focused->windowID : std::nullopt;
     const auto& current = placesField.peek();
-    if (!current.empty() && current.front().pid == front->pid && current.front().windowID == windowID) return;
+    if (!current.empty() && current.front().pid == front->pid && sameWindow(current.front().windowID, focused)) return;
     push(placeOf(*front, focused));
 }
 

@@ -6,8 +6,8 @@
 // Back and forward walk the list in bursts: the first step freezes a copy with a cursor, later steps move
 // the cursor, and a second after the last step the place reached goes to the top. Main thread only.
 
-#include "Browsers/BrowserRegistry.h"
 #include "Model/Place.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Model/TabStore.h"
 #include "Platform/Accessibility.h"
 #include "Platform/Subscription.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Browsers/BrowserRegistry.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Model/Tab/BrowserTab.h"
 #include "Platform/Accessibility.h"
 

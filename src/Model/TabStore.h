@@ -7,10 +7,10 @@
 // order in which tabs were last used, and carries out the commands on one tab or window. Main thread only.
 
 #include "Browsers/BrowserDetection.h"
-#include "Browsers/BrowserRegistry.h"
 #include "Browsers/BrowserSource.h"
 #include "Model/ClosedTabStore.h"
 #include "Model/Tab/BrowserKind.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Model/Tab/BrowserTab.h"
 #include "Model/Tab/GoogleAccountBook.h"
 #include "Model/Tab/TabSnapshot.h"

@@ -1,7 +1,5 @@
 #include "Model/TypedQuery.h"
 
-#include "Foundation/Files.h"
-#include "Foundation/Json.h"
 #include "Foundation/Regex.h"
 #include "Foundation/Text.h"
 #include "Foundation/Url.h"
@@ -40,10 +38,19 @@ bool matches(const std::optional<Regex>& regex, std::string_view text) {
     return regex && regex->matchesWhole(text);
 }
 
+// Builds the new text apart instead of replacing in place, which makes g++ 12 warn falsely of
+// overlapping copies (-Wrestrict) in optimised builds.
 void replaceAll(std::string& text, std::string_view token, std::string_view replacement) {
-    for (auto at = text.find(token); at != std::string::npos; at = text.find(token, at + replacement.size())) {
-        text.replace(at, token.size(), replacement);
+    std::string replaced;
+    std::size_t from = 0;
+    for (auto at = text.find(token); at != std::string::npos; at = text.find(token, from)) {
+        replaced.append(text, from, at - from);
+        replaced.append(replacement);
+        from = at + token.size();
     }
+    if (from == 0) return;
+    replaced.append(text, from);
+    text = std::move(replaced);
 }
 
 }  // namespace
@@ -79,19 +86,6 @@ std::string searchURL(std::string_view query, const std::optional<std::string>& 
     while (address.find("&&") != std::string::npos) replaceAll(address, "&&", "&");
     replaceAll(address, "?&", "?");
     while (address.ends_with('&') || address.ends_with('?')) address.pop_back();
-    return address;
-}
-
-std::optional<std::string> templateInPreferences(const std::string& preferencesPath) {
-    auto text = files::readText(preferencesPath);
-    if (!text) return std::nullopt;
-    auto preferences = json::parse(*text);
-    if (!preferences || !preferences->is_object()) return std::nullopt;
-    const Json* provider = json::member(*preferences, "default_search_provider_data");
-    const Json* templateData = provider ? json::member(*provider, "template_url_data") : nullptr;
-    const Json* url = templateData ? json::member(*templateData, "url") : nullptr;
-    auto address = url ? json::string(*url) : std::nullopt;
-    if (!address || address->find("{searchTerms}") == std::string::npos) return std::nullopt;
     return address;
 }
 

@@ -34,12 +34,6 @@ std::optional<Intent> classify(std::string_view text);
 // every other "{...}" token dropped and the separators left dangling by dropped tokens tidied away.
 std::string searchURL(std::string_view query, const std::optional<std::string>& searchTemplate);
 
-// The default search template of a Chromium profile, read from its "Preferences" file: the text at
-// "default_search_provider_data" / "template_url_data" / "url", and only when it holds "{searchTerms}".
-// Anything else (a file that can't be read, isn't JSON, lacks a member or has one of another type, a
-// template without the terms) gives none. Keeps nothing.
-std::optional<std::string> templateInPreferences(const std::string& preferencesPath);
-
 }  // namespace norvale::TypedQuery
 
 template <>

@@ -75,6 +75,13 @@ public:
         value = std::move(newValue);
         registrar.changed();
     }
+    // Writes even a value equal to the stored one (its equality may leave fields out, as a place's
+    // leaves out its title and time); observers hear of it only when the value differs.
+    void store(T newValue) {
+        bool differs = !(value == newValue);
+        value = std::move(newValue);
+        if (differs) registrar.changed();
+    }
     // Writes and always tells the observers.
     void force(T newValue) {
         value = std::move(newValue);

@@ -1,14 +1,14 @@
 #include "Staged/SharedViewSnapshots.h"
 
-#include "Browsers/BrowserRegistry.h"
 #include "Browsers/BrowserSetup.h"
+#include "Model/ProfileAccess.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Platform/Qt/SnapshotRegistry.h"
 #include "Platform/Sim/SimMac.h"
 #include "Runtime/Observed.h"
-#include "Switcher/WindowPictures.h"
+#include "System/CheckRun.h"
 #include "System/HotkeyCenter.h"
 #include "System/Permissions.h"
-#include "System/ProfileAccess.h"
 #include "System/UserDefaults.h"
 #include "Views/BrowserLabel.h"
 #include "Views/BrowserRow.h"
@@ -57,8 +57,7 @@ public:
             mac->desktop().addBundle(bundle);
         }
         center.emplace(UserDefaults::app(), platform::hotKeys());
-        pictures = std::make_unique<WindowPictures>();
-        permissions = std::make_unique<Permissions>(BrowserRegistry::shared(), *pictures);
+        permissions = std::make_unique<Permissions>(BrowserRegistry::shared(), CheckRun::picturesAllowed);
         profileAccess = std::make_unique<ProfileAccess>(UserDefaults::app(), mac->services().bookmarks(),
                                                         mac->services().openPanel(), platform::application(),
                                                         ProfileAccess::TabStoreLink{});
@@ -105,7 +104,6 @@ private:
     fs::path home;
     std::unique_ptr<sim::SimMac> mac;
     std::optional<HotkeyCenter> center;
-    std::unique_ptr<WindowPictures> pictures;
     std::unique_ptr<Permissions> permissions;
     std::unique_ptr<ProfileAccess> profileAccess;
 };

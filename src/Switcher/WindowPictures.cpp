@@ -1,12 +1,6 @@
 #include "Switcher/WindowPictures.h"
 
-#include "Platform/Platform.h"
-#include "Platform/ScreenCapture.h"
-#include "Platform/SystemInfo.h"
-
-#include <algorithm>
-#include <array>
-#include <string_view>
+#include "System/CheckRun.h"
 
 namespace norvale {
 
@@ -15,23 +9,6 @@ WindowPictures& WindowPictures::shared() {
     return pictures;
 }
 
-WindowPictures::WindowPictures()
-    : allowed([] { return !isCheckRun() && platform::screenCapture().preflight(); }) {}
-
-bool WindowPictures::isCheckRun() {
-    static const bool checkRun = [] {
-        auto arguments = platform::systemInfo().launchArguments();
-        return isCheckRun(arguments);
-    }();
-    return checkRun;
-}
-
-bool WindowPictures::isCheckRun(std::span<const std::string> arguments) {
-    // Only how an argument begins is compared, so a mode written with more letters still counts.
-    static constexpr std::array<std::string_view, 4> kCheckRunFlags{"-try", "-render", "-snapshot", "-measure"};
-    return std::ranges::any_of(arguments, [](const std::string& argument) {
-        return std::ranges::any_of(kCheckRunFlags, [&](std::string_view flag) { return argument.starts_with(flag); });
-    });
-}
+WindowPictures::WindowPictures() : allowed(CheckRun::picturesAllowed) {}
 
 }  // namespace norvale

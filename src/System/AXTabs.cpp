@@ -1,7 +1,7 @@
 #include "System/AXTabs.h"
 
-#include "Browsers/WindowTitles.h"
 #include "Platform/Platform.h"
+#include "System/WindowTitles.h"
 
 #include <functional>
 #include <variant>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Browsers/AXWindow.h"
 #include "Platform/Accessibility.h"
+#include "System/AXWindow.h"
 
 #include <cstddef>
 #include <optional>

@@ -40,6 +40,18 @@ std::optional<Hotkey> Hotkey::from(const Event& event) {
     return Hotkey{event.keyCode, event.modifierFlags & keystrokeMask};
 }
 
+Json Hotkey::encoded() const { return Json{{"keyCode", keyCode}, {"modifiers", modifiers}}; }
+
+std::optional<Hotkey> Hotkey::decoded(const Json& value) {
+    const Json* keyCodeValue = json::member(value, "keyCode");
+    const Json* modifiersValue = json::member(value, "modifiers");
+    if (!keyCodeValue || !modifiersValue) return std::nullopt;
+    auto code = json::uint32(*keyCodeValue);
+    auto flags = json::uint64(*modifiersValue);
+    if (!code || *code > 0xFFFF || !flags) return std::nullopt;
+    return Hotkey{static_cast<std::uint16_t>(*code), *flags};
+}
+
 std::string Hotkey::display() const {
     std::string text;
     for (const auto& [bit, glyph] : modifierGlyphs)

@@ -4,6 +4,7 @@
 // character) and the modifier-flag bits of Shift, Control, Option and Command. Its names for display
 // and for menus come from the current keyboard layout, except for the keys the system names itself.
 
+#include "Foundation/Json.h"
 #include "Platform/Events.h"
 
 #include <array>
@@ -49,6 +50,12 @@ struct Hotkey {
     // The keystroke of a key-down event, or none when the event can't be a shortcut: it needs Control,
     // Option or Command, unless the key is one of F1 to F12.
     static std::optional<Hotkey> from(const Event& event);
+
+    // The keyed form: an object of exactly "keyCode" and "modifiers".
+    Json encoded() const;
+    // The keystroke of a keyed form; none unless both members are there, "keyCode" an unsigned 16-bit
+    // integer and "modifiers" an unsigned 64-bit one. Other members are ignored.
+    static std::optional<Hotkey> decoded(const Json& value);
 
     // The modifier glyphs in the order Control, Option, Shift, Command, then the key's name: "⌥Space".
     std::string display() const;

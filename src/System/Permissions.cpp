@@ -4,7 +4,7 @@
 #include "Platform/AppleEvents.h"
 #include "Platform/Platform.h"
 #include "Platform/Workspace.h"
-#include "Switcher/WindowPictures.h"
+#include "System/CheckRun.h"
 
 #include <algorithm>
 #include <mutex>
@@ -23,15 +23,15 @@ struct Permissions::Check {
 };
 
 Permissions& Permissions::shared() {
-    static Permissions permissions(BrowserRegistry::shared(), WindowPictures::shared());
+    static Permissions permissions(BrowserRegistry::shared(), CheckRun::picturesAllowed);
     return permissions;
 }
 
-Permissions::Permissions(BrowserRegistry& registry, WindowPictures& pictures)
+Permissions::Permissions(BrowserRegistry& registry, std::function<bool()> screenCaptureAllowed)
     : registry(registry),
-      pictures(pictures),
+      screenCaptureAllowed(std::move(screenCaptureAllowed)),
       accessibilityField(platform::accessibility().isProcessTrusted()),
-      screenRecordingField(pictures.allowed()) {}
+      screenRecordingField(this->screenCaptureAllowed()) {}
 
 Permissions::Automation Permissions::automationFor(int status) {
     switch (status) {
@@ -145,7 +145,7 @@ void Permissions::finish(const std::string& bundleID, Automation answer) {
 
 void Permissions::update() {
     accessibilityField.set(platform::accessibility().isProcessTrusted());
-    screenRecordingField.set(pictures.allowed());
+    screenRecordingField.set(screenCaptureAllowed());
     for (const BrowserKind& kind : registry.all()) {
         if (kind.usesAppleScript()) spawn(record(kind));
     }

@@ -12,19 +12,18 @@
 // flight: a caller that comes while one runs waits for it, and a probe that lost its race keeps its
 // thread, so that the next race for that browser waits for the same probe instead of starting another.
 
-#include "Browsers/BrowserRegistry.h"
 #include "Model/Tab/BrowserKind.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Runtime/MainLoop.h"
 #include "Runtime/Observed.h"
 #include "Runtime/Task.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 namespace norvale {
-
-class WindowPictures;
 
 class Permissions {
 public:
@@ -38,8 +37,10 @@ public:
     static constexpr double kUnresponsiveCacheAge = 120.0;
     static constexpr double kWatchInterval = 1.0;
 
+    // Built with the process's catalogue and the program's answer to whether window pictures may be taken.
     static Permissions& shared();
-    Permissions(BrowserRegistry& registry, WindowPictures& pictures);
+    // `screenCaptureAllowed` tells whether window pictures may be taken; it is asked again at each update.
+    Permissions(BrowserRegistry& registry, std::function<bool()> screenCaptureAllowed);
     Permissions(const Permissions&) = delete;
     Permissions& operator=(const Permissions&) = delete;
 
@@ -101,7 +102,7 @@ private:
     Task<void> askInBackground(std::string bundleID);
 
     BrowserRegistry& registry;
-    WindowPictures& pictures;
+    std::function<bool()> screenCaptureAllowed;
     Observed<bool> accessibilityField;
     Observed<bool> screenRecordingField;
     Observed<AutomationStates> automationField;

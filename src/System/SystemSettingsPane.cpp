@@ -7,9 +7,9 @@
 namespace norvale::SystemSettingsPane {
 
 std::optional<std::string> address(std::string_view anchor) {
-    std::string text = "x-apple.systempreferences:com.apple.preference.security?" + std::string(anchor);
-    if (!Url::parse(text)) return std::nullopt;
-    return text;
+    auto url = Url::parse("x-apple.systempreferences:com.apple.preference.security?" + std::string(anchor));
+    if (!url) return std::nullopt;
+    return url->text();
 }
 
 void open(std::string_view anchor) {

@@ -31,6 +31,13 @@ std::optional<AXElement> elementAttribute(Accessibility& accessibility, AXElemen
     return std::nullopt;
 }
 
+// Makes the window its app's main window and raises it. Runs on the raise queue; errors are ignored, as
+// the window may have closed meanwhile.
+void raiseElement(Accessibility& accessibility, AXElement element) {
+    accessibility.setAttribute(element, ax::main, AXValue{true});
+    accessibility.perform(element, ax::raise);
+}
+
 // Runs on the raise queue. Every result is ignored on purpose: the next step may still succeed.
 //
 // The private calls are asked of the window server at each use rather than kept here: the window server
@@ -58,8 +65,7 @@ void arrange(int pid, std::optional<std::uint32_t> windowID, std::optional<AXEle
     if (minimized && std::holds_alternative<bool>(*minimized) && std::get<bool>(*minimized)) {
         accessibility.setAttribute(*element, ax::minimized, AXValue{false});
     }
-    accessibility.setAttribute(*element, ax::main, AXValue{true});
-    accessibility.perform(*element, ax::raise);
+    raiseElement(accessibility, *element);
 }
 
 }  // namespace
@@ -76,6 +82,18 @@ Task<void> focus(int pid, std::optional<std::uint32_t> windowID, std::optional<A
     if (!platform::workspace().runningApplication(pid)) co_return;
     platform::application().yieldActivation(pid);
     platform::workspace().activate(pid);
+}
+
+void raiseListed(int pid, WindowTitles::ListedWindow listed) {
+    queue().async([pid, listed] {
+        auto matched = WindowTitles::match({listed}, WindowTitles::windows(pid, kRaiseTimeout));
+        auto found = matched.find(listed.id);
+        if (found == matched.end()) return;
+        Accessibility& accessibility = platform::accessibility();
+        AXElement element = found->second.element;
+        accessibility.setMessagingTimeout(element, kRaiseTimeout);
+        raiseElement(accessibility, element);
+    });
 }
 
 std::optional<Focused> focusedWindow(int pid) {

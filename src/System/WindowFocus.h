@@ -3,6 +3,7 @@
 #include "Platform/Accessibility.h"
 #include "Runtime/SerialQueue.h"
 #include "Runtime/Task.h"
+#include "System/WindowTitles.h"
 
 #include <cstdint>
 #include <optional>
@@ -36,6 +37,11 @@ SerialQueue& queue();
 // activation to the app. Never fails: a step that fails (an app that quit, a window that closed, a
 // time-out) leaves the later steps to run. Without `element` the app is only brought forward.
 Task<void> focus(int pid, std::optional<std::uint32_t> windowID, std::optional<AXElement> element);
+
+// Raises the app's window that pairs with `listed` (by id, frame and active tab's title) above other apps'
+// windows, on the raise queue, and returns at once. Nothing happens when no window pairs, and nothing is
+// reported back.
+void raiseListed(int pid, WindowTitles::ListedWindow listed);
 
 // The app's focused window, else its main window; absent without accessibility trust (nothing is asked
 // then) or when the app has neither.

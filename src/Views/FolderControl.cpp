@@ -1,7 +1,7 @@
 #include "Views/FolderControl.h"
 
+#include "Model/ProfileAccess.h"
 #include "Runtime/Localized.h"
-#include "System/ProfileAccess.h"
 #include "System/SystemSettingsPane.h"
 #include "Views/StateChip.h"
 

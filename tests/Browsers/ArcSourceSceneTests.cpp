@@ -122,7 +122,7 @@ TEST_F(ArcSourceScene, OpensAnEmptyWindowAPageAndAWindowOfPages) {
 
     ASSERT_TRUE(await(loop, source.open("https://page.test/", std::nullopt)));
     // Text that isn't a URL opens nothing and doesn't fail.
-    ASSERT_TRUE(await(loop, source.open("not a url", std::nullopt)));
+    ASSERT_TRUE(await(loop, source.open("https://page.test:80a/", std::nullopt)));
     const auto calls = desktop().calls();
     const auto opened = std::count_if(calls.begin(), calls.end(), [](const auto& call) {
         return call.kind == sim::SimDesktop::CallKind::openURL;

@@ -4,7 +4,6 @@
 #include "ChromiumTestSupport.h"
 
 #include "Foundation/Files.h"
-#include "Model/TypedQuery.h"
 
 #include <fstream>
 
@@ -176,7 +175,7 @@ TEST_F(ChromiumProfiles, TemplatesAreTakenOnlyWithTheirSearchTerms) {
         auto path = home / "Preferences";
         std::filesystem::remove(path);
         if (c.text) std::ofstream(path) << *c.text;
-        EXPECT_EQ(TypedQuery::templateInPreferences(path.string()), c.expected) << c.name;
+        EXPECT_EQ(ChromiumSource::templateInPreferences(path.string()), c.expected) << c.name;
     }
 }
 

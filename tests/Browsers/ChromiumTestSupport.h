@@ -4,8 +4,8 @@
 // events the browser received told in words, for the Chromium source's tests. Tasks run to their end
 // with `sourcetest::await`.
 
-#include "Browsers/BrowserRegistry.h"
 #include "Browsers/ChromiumSource.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
 #include "Platform/Sim/SimChromium.h"
 

@@ -1,8 +1,8 @@
 // How the Chromium source reads a window's name and profile out of its title, and which profile a
 // window without one takes.
 
-#include "Browsers/BrowserRegistry.h"
 #include "Browsers/ChromiumSource.h"
+#include "Model/Tab/BrowserRegistry.h"
 
 #include <gtest/gtest.h>
 

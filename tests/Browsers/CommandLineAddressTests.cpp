@@ -26,7 +26,10 @@ TEST(CommandLineAddress, OnlyCompleteAddressesThatCannotPassForASwitchQualify) {
         {"not an address", false},
         {"/etc/passwd", false},
         {" https://example.com/", false},
-        {"https://exa mple.com/", false},
+        {"https://exa mple.com/", true},
+        {"https://github.com/csfé", true},
+        {"https://a.test:80a/", false},
+        {"http://[::1/", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isCommandLineAddress(c.address), c.accepted) << c.address;
 }

@@ -1,5 +1,5 @@
-#include "Browsers/BrowserRegistry.h"
 #include "Browsers/Favicons.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
 
 #include <gtest/gtest.h>
@@ -143,12 +143,16 @@ TEST_F(FaviconsTest, OnlyPublicWebPagesAreFetched) {
         {tab("mailto:alice@example.com"), "mailto:alice@example.com", false},
         {tab("file:///Users/me/page.html"), "file:///Users/me/page.html", false},
         {tab("ftp://files.test/"), "files.test", false},
+        {tab("https://féchpo.mari.com/a b"), "xn--fchpo-bsa.mari.com", true},
     };
     for (const auto& c : cases) {
         requests.clear();
         favicons.load(c.tab, true);
         loop.runUntilIdle();
         EXPECT_EQ(!requests.empty(), c.fetched) << c.tab.url;
+        if (c.fetched) {
+            EXPECT_EQ(requests, std::vector<std::string>{c.host}) << c.tab.url;
+        }
         EXPECT_EQ(Favicons::mayFetch(c.tab), c.fetched) << c.tab.url;
     }
 }
@@ -184,6 +188,7 @@ TEST(FaviconsDecisions, TheIconAddressIsBuiltFromAPlainHostOnly) {
         {"example.com/path", std::nullopt},
         {"example.com?x", std::nullopt},
         {"exa mple.com", std::nullopt},
+        {"bücher.test", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(Favicons::iconAddress(c.host), c.address) << c.host;
 }

@@ -1,8 +1,8 @@
-#include "Browsers/BrowserRegistry.h"
 #include "Browsers/FirefoxSource.h"
-#include "System/UserDefaults.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
 #include "Platform/Sim/SimFirefox.h"
+#include "System/UserDefaults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Browsers/BrowserRegistry.h"
+#include "../Platform/DesktopFixture.h"
 #include "Browsers/WebKitSource.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Platform/Sim/SimWebKit.h"
 #include "SourceTestSupport.h"
-#include "../Platform/DesktopFixture.h"
 
 #include <gtest/gtest.h>
 

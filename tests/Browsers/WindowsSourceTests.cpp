@@ -143,7 +143,7 @@ TEST_F(WindowsSourceScene, ListingNeedsAccessibilityButNotARunningBrowser) {
 
 TEST_F(WindowsSourceScene, OpensAddressesThroughTheWorkspaceOneByOne) {
     ASSERT_TRUE(await(loop, source.open("", std::nullopt)));
-    ASSERT_TRUE(await(loop, source.open("not a url", std::nullopt)));
+    ASSERT_TRUE(await(loop, source.open("https://page.test:80a/", std::nullopt)));
     EXPECT_TRUE(urlsOpened().empty());
 
     auto made = await(loop, source.openWindow({"https://a.test/", "https://b.test/"}, std::nullopt, 1, std::nullopt, "Name"));
@@ -157,6 +157,11 @@ TEST_F(WindowsSourceScene, OpensAddressesThroughTheWorkspaceOneByOne) {
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().description(), "The application can't be opened.");
     EXPECT_EQ(urlsOpened().back(), "https://c.test/");
+}
+
+TEST_F(WindowsSourceScene, AnAddressOutsideURLSyntaxIsOpenedAsTheURLItParsesTo) {
+    ASSERT_TRUE(await(loop, source.open("https://féchpo.mari.com/a b", std::nullopt)));
+    EXPECT_EQ(urlsOpened(), (std::vector<std::string>{"https://xn--fchpo-bsa.mari.com/a%20b"}));
 }
 
 }  // namespace

@@ -32,7 +32,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, UrlHostTest,
                                          HostCase{"mailto:alice@example.com", std::nullopt},
                                          HostCase{"about:blank", std::nullopt},
                                          HostCase{"file:///tmp/x", std::nullopt},
-                                         HostCase{"/relative/path", std::nullopt}));
+                                         HostCase{"/relative/path", std::nullopt},
+                                         HostCase{"github", std::nullopt},
+                                         HostCase{"http://", std::nullopt},
+                                         HostCase{"https://féchpo.mari.com/x", "xn--fchpo-bsa.mari.com"},
+                                         HostCase{"https://例え.jp/", "xn--r8jz45g.jp"},
+                                         HostCase{"https://github.com/csfé", "github.com"},
+                                         HostCase{"https://bücher.test:8443/p", "xn--bcher-kva.test"},
+                                         HostCase{"https://exa mple.com/", "exa%20mple.com"},
+                                         HostCase{"http://[::1]:8080/a b", "::1"}));
 
 class UrlInvalidTest : public testing::TestWithParam<std::string> {};
 
@@ -41,8 +49,50 @@ TEST_P(UrlInvalidTest, IsNoUrl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UrlInvalidTest,
-                         testing::Values("", "not a url", "https://exa mple.com/", "http://x/%zz", "http://x/%4",
-                                         "https://例え.jp/", "http://[::1/", "http://x:80a/", "a\xff"));
+                         testing::Values("", "http://[::1/", "http://x:80a/", "a\xff", "ht tp://x/", "1http://x/é",
+                                         "http://x:80 /", "https://é..test/", "https://a\u200Db.test/"));
+
+struct MendCase {
+    std::string text;
+    std::string mended;
+};
+
+class UrlMendingTest : public testing::TestWithParam<MendCase> {};
+
+TEST_P(UrlMendingTest, EncodesWhatAReferenceCantHold) {
+    auto url = Url::parse(GetParam().text);
+    ASSERT_TRUE(url) << GetParam().text;
+    EXPECT_EQ(url->text(), GetParam().mended) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UrlMendingTest,
+    testing::Values(MendCase{"https://github.com/csfé", "https://github.com/csf%C3%A9"},
+                    MendCase{"https://féchpo.mari.com/x", "https://xn--fchpo-bsa.mari.com/x"},
+                    MendCase{"https://a.test/a b/ü?q=c d&r=é#e f", "https://a.test/a%20b/%C3%BC?q=c%20d&r=%C3%A9#e%20f"},
+                    MendCase{"https://a.test/search?q=東京", "https://a.test/search?q=%E6%9D%B1%E4%BA%AC"},
+                    MendCase{"https://a.test/a%20b c", "https://a.test/a%20b%20c"},
+                    MendCase{"https://a.test/caf%C3%A9 é", "https://a.test/caf%C3%A9%20%C3%A9"},
+                    MendCase{"http://x/%zz", "http://x/%25zz"},
+                    MendCase{"http://x/%4", "http://x/%254"},
+                    MendCase{"https://a.test/100% sure", "https://a.test/100%25%20sure"},
+                    MendCase{"not a url", "not%20a%20url"},
+                    MendCase{"https://bücher.test:8443/a b", "https://xn--bcher-kva.test:8443/a%20b"},
+                    MendCase{"http://[2001:db8::7]:8080/a b", "http://[2001:db8::7]:8080/a%20b"},
+                    MendCase{"https://a.test/#a#b", "https://a.test/#a%23b"},
+                    MendCase{"https://a.test/{x}|[y]", "https://a.test/%7Bx%7D%7C%5By%5D"},
+                    MendCase{"http://ann lee:pw@host.test/", "http://ann%20lee:pw@host.test/"}));
+
+TEST(Url, MendedPartsReadAsTheMendedText) {
+    auto url = Url::parse("https://Bücher.test:8443/a b?x=é#frag ment").value();
+    EXPECT_EQ(url.scheme(), "https");
+    EXPECT_EQ(url.host(), "xn--bcher-kva.test");
+    EXPECT_EQ(url.port(), 8443);
+    EXPECT_EQ(url.path(), "/a%20b");
+    EXPECT_EQ(url.query(), "x=%C3%A9");
+    EXPECT_EQ(url.fragment(), "frag%20ment");
+    EXPECT_EQ(url.queryItems(), (std::vector<Url::QueryItem>{{"x", "é"}}));
+}
 
 TEST(Url, GivesEveryPartAsWritten) {
     auto url = Url::parse("HTTPS://ann:secret@Host.test:8443/a/b%20c/?x=1&y#top").value();

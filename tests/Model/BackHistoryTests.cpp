@@ -76,7 +76,7 @@ protected:
     void visit(std::initializer_list<int> pids) {
         for (int pid : pids) {
             bringForward(pid);
-            wait(BackHistory::settle);
+            wait(0.3);
         }
     }
 
@@ -89,8 +89,7 @@ protected:
 
     BrowserRegistry registry;
     BrowserDetection detection{registry};
-    WindowPictures pictures;
-    Permissions permissions{registry, pictures};
+    Permissions permissions{registry, CheckRun::picturesAllowed};
     GoogleAccountBook accounts;
     ClosedTabStore closedTabs{UserDefaults::app()};
     std::map<std::string, std::shared_ptr<SelectingSource>> built;
@@ -108,13 +107,14 @@ protected:
 TEST_F(BackHistoryTest, ThePlaceInFrontAtLaunchIsRecordedAfterTheSettleTime) {
     int mail = app("Mail");
     bringForward(mail);
+    double startedAt = loop.now();
     history.start();
-    wait(BackHistory::settle - 0.01);
+    wait(0.29);
     EXPECT_TRUE(history.places().empty());
-    wait(0.01);
+    wait(0.02);
     ASSERT_EQ(titles(), (std::vector<std::string>{"Mail"}));
     EXPECT_EQ(history.places().front().windowID, windows["Mail"]);
-    EXPECT_EQ(history.places().front().at, loop.now());
+    EXPECT_NEAR(history.places().front().at - startedAt, 0.3, 1e-6);
 }
 
 TEST_F(BackHistoryTest, ThreeFocusChangesWithinTheSettleTimeGiveOneRecordOfTheLast) {
@@ -126,10 +126,42 @@ TEST_F(BackHistoryTest, ThreeFocusChangesWithinTheSettleTimeGiveOneRecordOfTheLa
     bringForward(maps);
     wait(0.1);
     bringForward(notes);
-    wait(BackHistory::settle - 0.01);
+    wait(0.29);
     EXPECT_EQ(titles(), (std::vector<std::string>{"Mail"}));
-    wait(0.01);
+    wait(0.02);
     EXPECT_EQ(titles(), (std::vector<std::string>{"Notes", "Mail"}));
+}
+
+TEST_F(BackHistoryTest, ReadersHearOnlyOfAListThatChanged) {
+    int mail = app("Mail"), notes = app("Notes");
+    history.start();
+    visit({mail});
+    bool notified = false;
+    auto listen = [&] {
+        notified = false;
+        track([&] { history.places(); }, [&] { notified = true; });
+    };
+
+    // The same place recorded again takes the new time, but the list holds the same places.
+    listen();
+    loop.advance(5);
+    history.changed();
+    wait(0.3);
+    ASSERT_EQ(titles(), (std::vector<std::string>{"Mail"}));
+    EXPECT_EQ(history.places().front().at, loop.now());
+    EXPECT_FALSE(notified);
+
+    visit({notes});
+    EXPECT_TRUE(notified);
+
+    // A burst that ends where it began puts back the list it froze.
+    listen();
+    history.step(-1);
+    wait(1.0);
+    EXPECT_FALSE(history.burst());
+    wait(0.3);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Notes", "Mail"}));
+    EXPECT_FALSE(notified);
 }
 
 TEST_F(BackHistoryTest, ANewFocusedWindowOfTheFrontAppIsANewPlace) {
@@ -137,7 +169,7 @@ TEST_F(BackHistoryTest, ANewFocusedWindowOfTheFrontAppIsANewPlace) {
     history.start();
     visit({mail});
     desktop().addWindow(sim::SimDesktop::Window{.pid = mail, .title = "Draft"});
-    wait(BackHistory::settle);
+    wait(0.3);
     EXPECT_EQ(titles(), (std::vector<std::string>{"Draft", "Mail"}));
 }
 
@@ -146,13 +178,13 @@ TEST_F(BackHistoryTest, ARetitledWindowIsANewPlaceOnlyInABrowser) {
     history.start();
     visit({mail});
     desktop().setWindowTitle(windows["Mail"], "Inbox");
-    wait(BackHistory::settle + BackHistory::tabRetry);
+    wait(0.3 + 0.4);
     EXPECT_EQ(titles(), (std::vector<std::string>{"Mail"}));
 
     visit({browser});
-    wait(BackHistory::tabRetry);
+    wait(0.4);
     desktop().setWindowTitle(windows["Chrome"], "News - Google Chrome");
-    wait(BackHistory::settle + BackHistory::tabRetry);
+    wait(0.3 + 0.4);
     ASSERT_EQ(history.places().size(), 2u);
     EXPECT_EQ(history.places().front().windowTitle, "News - Google Chrome");
 }
@@ -162,9 +194,9 @@ TEST_F(BackHistoryTest, ThisProgramAndAppsWithoutARegularPolicyAreNeverRecorded)
     history.start();
     visit({mail});
     desktop().activateSelf(true);
-    wait(BackHistory::settle);
+    wait(0.3);
     bringForward(utility);
-    wait(BackHistory::settle);
+    wait(0.3);
     history.noteCurrentIfUnrecorded();
     EXPECT_EQ(titles(), (std::vector<std::string>{"Mail"}));
 }
@@ -208,7 +240,7 @@ TEST_F(BackHistoryTest, ABrowserWithoutAFrontTabIsAskedOnceMoreAfterAPause) {
     visit({pid});
     EXPECT_EQ(chromeSource().frontQuestions, 1);
     EXPECT_TRUE(history.places().empty());
-    wait(BackHistory::tabRetry);
+    wait(0.4);
     EXPECT_EQ(chromeSource().frontQuestions, 2);
     ASSERT_EQ(history.places().size(), 1u);
     EXPECT_FALSE(history.places().front().tab);
@@ -226,7 +258,7 @@ TEST_F(BackHistoryTest, NothingIsRecordedWhenTheUserMovesOnWhileTheBrowserAnswer
     gate.resolve();
     loop.runUntilIdle();
     EXPECT_TRUE(history.places().empty());
-    wait(BackHistory::settle);
+    wait(0.3);
     EXPECT_EQ(titles(), (std::vector<std::string>{"Notes"}));
 }
 
@@ -237,12 +269,12 @@ TEST_F(BackHistoryTest, ANewFrontTabSeenByThePollIsRecordedButTheSameTabIsNot) {
     visit({pid});
 
     history.browserTabSeen(chromeTab("mail"));
-    wait(BackHistory::settle);
+    wait(0.3);
     EXPECT_EQ(chromeSource().frontQuestions, 1);
 
     chromeSource().front = std::optional(chromeTab("news"));
     history.browserTabSeen(chromeTab("news"));
-    wait(BackHistory::settle);
+    wait(0.3);
     EXPECT_EQ(titles(), (std::vector<std::string>{"news", "mail"}));
 }
 
@@ -250,7 +282,7 @@ TEST_F(BackHistoryTest, APlaceRecordedWithoutItsTabGetsItFromTheNextRead) {
     int pid = chrome();
     history.start();
     visit({pid});
-    wait(BackHistory::tabRetry);
+    wait(0.4);
     auto read = chromeTab("Mail");
     history.resolveTabs({read});
     ASSERT_TRUE(history.places().front().tab);
@@ -261,7 +293,7 @@ TEST_F(BackHistoryTest, TabResolutionWaitsWhileTheUserSteps) {
     int browser = chrome(), notes = app("Notes");
     history.start();
     visit({browser});
-    wait(BackHistory::tabRetry);
+    wait(0.4);
     visit({notes});
     history.step(+1);
     loop.runUntilIdle();
@@ -283,7 +315,7 @@ TEST_F(BackHistoryTest, BackBringsThePreviousPlaceForwardAndTheEndOfTheBurstPuts
     EXPECT_TRUE(history.burst());
     EXPECT_EQ(titles(), (std::vector<std::string>{"Maps", "Notes", "Mail"}));
 
-    wait(BackHistory::burstPause);
+    wait(1.0);
     EXPECT_FALSE(history.burst());
     EXPECT_EQ(titles(), (std::vector<std::string>{"Mail", "Maps", "Notes"}));
     EXPECT_EQ(history.places().front().at, loop.now());
@@ -306,15 +338,15 @@ TEST_F(BackHistoryTest, ForwardAtTheNewestAndBackAtTheOldestOnlyKeepTheBurstAliv
     visit({mail, notes});
     desktop().clearCalls();
     history.step(-1);
-    wait(BackHistory::burstPause - 0.1);
+    wait(0.9);
     history.step(+1);
     loop.runUntilIdle();
     history.step(+1);
-    wait(BackHistory::burstPause - 0.1);
+    wait(0.9);
     EXPECT_TRUE(history.burst());
     EXPECT_EQ(history.burst()->cursor, 1);
     EXPECT_EQ(desktop().frontmostPid(), mail);
-    wait(0.1);
+    wait(0.2);
     EXPECT_FALSE(history.burst());
 }
 
@@ -330,7 +362,7 @@ TEST_F(BackHistoryTest, SteppingOverAnAppThatQuitSkipsToTheNextPlace) {
     history.step(+1);
     loop.runUntilIdle();
     EXPECT_EQ(desktop().frontmostPid(), mail);
-    wait(BackHistory::burstPause);
+    wait(1.0);
     EXPECT_EQ(titles(), (std::vector<std::string>{"Mail", "Music", "Maps"}));
 }
 
@@ -341,7 +373,7 @@ TEST_F(BackHistoryTest, AnAppThatQuitDuringABurstDoesNotComeBackWhenItEnds) {
     history.step(+1);
     loop.runUntilIdle();
     desktop().quit(mail);
-    wait(BackHistory::burstPause);
+    wait(1.0);
     EXPECT_EQ(titles(), (std::vector<std::string>{"Notes", "Maps"}));
 }
 

@@ -89,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrowserTabHost,
                                          AddressCase{"https://ex%41mple.com/", "ex%41mple.com"},
                                          AddressCase{"about:blank", "about:blank"},
                                          AddressCase{"not a url", "not a url"},
+                                         AddressCase{"https://www.féchpo.mari.com/x", "xn--fchpo-bsa.mari.com"},
+                                         AddressCase{"https://github.com/csfé", "github.com"},
+                                         AddressCase{"https://a.test/search?q=a b", "a.test"},
+                                         AddressCase{"http://[::1/", "http://[::1/"},
                                          AddressCase{"", ""}));
 
 class BrowserTabNormalize : public testing::TestWithParam<AddressCase> {};
@@ -103,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrowserTabNormalize,
                                          AddressCase{"https://example.com/a//", "https://example.com/a/"},
                                          AddressCase{"https://example.com/?q=1", "https://example.com"},
                                          AddressCase{"https://example.com", "https://example.com"},
-                                         AddressCase{"has space/", "has space/"},
+                                         AddressCase{"has space/", "has%20space"},
+                                         AddressCase{"https://github.com/csfé/?q=é", "https://github.com/csf%C3%A9"},
+                                         AddressCase{"http://[::1/?q=1", "http://[::1/?q=1"},
                                          AddressCase{"?q=1", "?q=1"}));
 
 TEST(BrowserTab, ReadsDifferingOnlyInGoogleAccountOrWindowNameAreDifferent) {

@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"https://drive.google.com/", 1, "https://drive.google.com/?authuser=1"},
         RewriteCase{"https://docs.google.com/u/x?authuser=0", 5, "https://docs.google.com/u/x?authuser=5"},
         RewriteCase{"https://docs.google.com/u/", 5, "https://docs.google.com/u/?authuser=5"},
-        RewriteCase{"not a url", 1, "not a url"}));
+        RewriteCase{"https://mail.google.com:mail/u/0", 1, "https://mail.google.com:mail/u/0"}));
 
 TEST(GoogleAccount, RewrittenAddressReadsBackTheNewSlot) {
     for (const char* url : {"https://mail.google.com/mail/u/0/", "https://calendar.google.com/calendar/r?authuser=0",

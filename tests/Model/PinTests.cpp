@@ -71,6 +71,8 @@ TEST(Pin, HostOfWindowPinIsItsAppName) {
     EXPECT_EQ(pin.host(), "Notes");
     EXPECT_EQ(tabPin("not a url").host(), "not a url");
     EXPECT_EQ(tabPin("https://www.www.a.example/").host(), "www.a.example");
+    EXPECT_EQ(tabPin("https://féchpo.mari.com/x").host(), "xn--fchpo-bsa.mari.com");
+    EXPECT_EQ(tabPin("https://github.com/csfé").host(), "github.com");
 }
 
 TEST(PinStoreTab, BestMatchWinsThenActiveThenWindowOrderThenListOrder) {

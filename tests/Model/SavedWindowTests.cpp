@@ -72,6 +72,8 @@ TEST(SavedTab, HostDropsOneLeadingWwwAndFallsBackToTheAddress) {
         {"https://www.www.example.com/", "www.example.com"},
         {"word", "word"},
         {"mailto:someone@example.com", "mailto:someone@example.com"},
+        {"https://www.féchpo.mari.com/x", "xn--fchpo-bsa.mari.com"},
+        {"https://github.com/csfé", "github.com"},
     };
     for (const auto& c : cases) EXPECT_EQ((SavedTab{"t", c.url}.host()), c.host) << c.url;
 }

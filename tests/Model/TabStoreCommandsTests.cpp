@@ -5,12 +5,12 @@
 #include "Model/TabStore.h"
 
 #include "Browsers/BrowserDetection.h"
-#include "Browsers/BrowserRegistry.h"
 #include "Model/ClosedTabStore.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
 #include "Platform/Sim/SimArc.h"
 #include "Platform/Sim/SimChromium.h"
-#include "Switcher/WindowPictures.h"
+#include "System/CheckRun.h"
 #include "System/Permissions.h"
 #include "System/UserDefaults.h"
 #include "System/WindowFocus.h"
@@ -104,8 +104,7 @@ protected:
 
     BrowserRegistry registry;
     BrowserDetection detection{registry};
-    WindowPictures pictures;
-    Permissions permissions{registry, pictures};
+    Permissions permissions{registry, CheckRun::picturesAllowed};
     GoogleAccountBook accounts;
     ClosedTabStore closedTabs{UserDefaults::app()};
     TabStore store{registry, detection, permissions, TabStore::makeSource, accounts, closedTabs};

@@ -5,10 +5,10 @@
 // lists what the test gives it, and can be held back until the test lets it answer.
 
 #include "Browsers/BrowserDetection.h"
-#include "Browsers/BrowserRegistry.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Model/TabStore.h"
 #include "Platform/DesktopFixture.h"
-#include "Switcher/WindowPictures.h"
+#include "System/CheckRun.h"
 #include "System/Permissions.h"
 #include "System/UserDefaults.h"
 
@@ -131,8 +131,7 @@ protected:
 
     BrowserRegistry registry;
     BrowserDetection detection{registry};
-    WindowPictures pictures;
-    Permissions permissions{registry, pictures};
+    Permissions permissions{registry, CheckRun::picturesAllowed};
     GoogleAccountBook accounts;
     ClosedTabStore closedTabs{UserDefaults::app()};
     std::map<std::string, std::shared_ptr<ScriptedSource>> built;

@@ -1,5 +1,7 @@
 #include "Model/TypedQuery.h"
 
+#include "Browsers/ChromiumSource.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -117,7 +119,7 @@ TEST(TypedQuery, TemplateWithoutTermsFallsBackToTheBuiltInSearch) {
         std::fputs(R"({"default_search_provider_data":{"template_url_data":{"url":"https://search.example/"}}})", file);
         std::fclose(file);
     }
-    auto found = TypedQuery::templateInPreferences(path);
+    auto found = ChromiumSource::templateInPreferences(path);
     EXPECT_EQ(found, std::nullopt);
     EXPECT_EQ(TypedQuery::searchURL("x y", found), "https://www.google.com/search?q=x%20y");
     std::remove(path.c_str());

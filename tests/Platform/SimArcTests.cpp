@@ -1,6 +1,7 @@
 #include "Platform/Sim/SimArc.h"
 
 #include "Platform/Sim/ScriptText.h"
+#include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimDesktop.h"
 #include "Platform/Sim/SimScripting.h"
 #include "Runtime/TestLoop.h"
@@ -54,6 +55,7 @@ protected:
     SimDesktop desktop;
     SimScripting scripting{desktop};
     SimArc arc{desktop, scripting};
+    SimAccessibility accessibility{desktop};
 
     std::expected<AEDesc, ScriptError> run(const std::string& text) {
         auto script = scripting.make(text);
@@ -205,7 +207,7 @@ TEST_F(SimArcTest, AccessibilityTabPressSelectsTheTabInTheBrowser) {
     const auto a = arc.addTab(window, "https://a.test/", "A");
     arc.addTab(window, "https://b.test/", "B");
     const auto number = arc.windows().front().number;
-    ASSERT_EQ(desktop.perform(desktop.tabElement(number, 0), "AXPress"), AXError::success);
+    ASSERT_EQ(accessibility.perform(desktop.tabElement(number, 0), "AXPress"), AXError::success);
     EXPECT_EQ(arc.windows().front().activeTab, a);
 }
 

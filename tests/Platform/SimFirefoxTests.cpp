@@ -1,6 +1,8 @@
 #include "Platform/Sim/SimFirefox.h"
 
+#include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimDesktop.h"
+#include "Platform/Sim/SimWindowServer.h"
 #include "Platform/Sim/SimScripting.h"
 #include "Runtime/TestLoop.h"
 
@@ -55,6 +57,8 @@ protected:
     TestLoop loop;
     SimDesktop desktop;
     SimScripting scripting{desktop};
+    SimAccessibility accessibility{desktop};
+    SimWindowServer windowServer{desktop};
     std::filesystem::path home;
     std::unique_ptr<SimFirefox> firefox;
 };
@@ -137,12 +141,12 @@ TEST_F(SimFirefoxTest, WindowsAreTitledAsTheBrowserTitlesThemAndListedByTheWindo
 
     EXPECT_EQ(title(open), "Docs \u2014 Mozilla Firefox");
     EXPECT_EQ(title(hidden), "Secret \u2014 Mozilla Firefox Private Browsing");
-    auto list = desktop.windowList({});
+    auto list = windowServer.windowList({});
     ASSERT_TRUE(list);
     int ours = 0;
     for (const auto& info : *list) ours += info.ownerPid == firefox->pid();
     EXPECT_EQ(ours, 2);
-    auto ax = desktop.attribute(desktop.applicationElement(firefox->pid()), "AXWindows");
+    auto ax = accessibility.attribute(desktop.applicationElement(firefox->pid()), "AXWindows");
     ASSERT_TRUE(ax);
     EXPECT_EQ(std::get<std::vector<AXElement>>(*ax).size(), 2u);
     // Private browsing never reaches the disk.
@@ -168,7 +172,7 @@ TEST_F(SimFirefoxTest, ATabPressedThroughAccessibilityIsSelectedInTheSession) {
     firefox->select(window, 1);
 
     // The strip shows A and C; its second radio button is the third tab.
-    ASSERT_EQ(desktop.perform(desktop.tabElement(number(window), 1), "AXPress"), AXError::success);
+    ASSERT_EQ(accessibility.perform(desktop.tabElement(number(window), 1), "AXPress"), AXError::success);
     EXPECT_EQ(session()["windows"][0]["selected"], 3);
     EXPECT_EQ(title(window), "C \u2014 Mozilla Firefox");
 }

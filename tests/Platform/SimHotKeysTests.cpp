@@ -70,14 +70,15 @@ TEST(KeyboardLayout, KeyNamesFollowTheCurrentLayout) {
         {"com.apple.keylayout.US", 999, std::nullopt}, {"com.example.Unknown", 0, std::nullopt},
     };
     SimDesktop desktop;
+    SimHotKeys hotKeys(desktop);
     for (const auto& c : cases) {
         desktop.setKeyboardLayout(c.layout);
-        EXPECT_EQ(desktop.translateKey(c.keyCode), c.name) << c.layout << " " << c.keyCode;
+        EXPECT_EQ(hotKeys.translateKey(c.keyCode), c.name) << c.layout << " " << c.keyCode;
     }
     desktop.setKeyboardLayout("com.apple.keylayout.German");
-    EXPECT_EQ(desktop.currentLayoutName(), "German");
+    EXPECT_EQ(hotKeys.currentLayoutName(), "German");
     desktop.setLayoutDataAvailable(false);
-    EXPECT_FALSE(desktop.translateKey(0).has_value());
+    EXPECT_FALSE(hotKeys.translateKey(0).has_value());
 }
 
 }  // namespace

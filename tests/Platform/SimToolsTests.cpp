@@ -105,7 +105,7 @@ TEST_F(SimToolsTest, OpenLaunchesTheAppWithItsArgumentsAndKeepsTheArgv) {
                                   "--new-window"};
     ASSERT_TRUE(services->tools().launch("/usr/bin/open", argv));
 
-    auto running = desktop.runningApplications();
+    auto running = desktop.apps();
     EXPECT_EQ(std::count_if(running.begin(), running.end(),
                             [](const auto& app) { return app.bundleIdentifier == "com.example.browser"; }),
               1);

@@ -2,6 +2,7 @@
 
 #include "Browsers/BrowserDetection.h"
 #include "Platform/Sim/ScriptText.h"
+#include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimArc.h"
 #include "Platform/Sim/SimDesktop.h"
 #include "Platform/Sim/SimScripting.h"
@@ -65,6 +66,7 @@ protected:
     SimDesktop desktop;
     SimScripting scripting{desktop};
     SimWebKit safari{desktop, scripting, SimWebKit::defaultIdentity(), SimWebKit::Options{true}};
+    SimAccessibility accessibility{desktop};
 
     std::expected<AEDesc, ScriptError> run(const std::string& text) {
         auto script = scripting.make(text);
@@ -229,7 +231,7 @@ TEST_F(SimWebKitTest, UnknownTextsFailAsAScriptThatDoesNotCompile) {
 TEST_F(SimWebKitTest, APressedTabKeepsTheProfileInTheTitle) {
     windowWithTabs("Work");
     const auto number = front().number;
-    ASSERT_EQ(desktop.perform(desktop.tabElement(number, 0), "AXPress"), AXError::success);
+    ASSERT_EQ(accessibility.perform(desktop.tabElement(number, 0), "AXPress"), AXError::success);
     EXPECT_EQ(front().current, 1);
     EXPECT_EQ(desktop.window(number)->title, "Work \u2014 A");
 }

@@ -1,6 +1,9 @@
 #include "Platform/Sim/SimWindowOnly.h"
 
+#include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimDesktop.h"
+#include "Platform/Sim/SimWindowServer.h"
+#include "Platform/Sim/SimWorkspace.h"
 #include "Platform/Sim/SimScripting.h"
 #include "Runtime/TestLoop.h"
 
@@ -15,13 +18,16 @@ protected:
     SimDesktop desktop;
     SimScripting scripting{desktop};
     SimWindowOnly browser{desktop, scripting};
+    SimAccessibility accessibility{desktop};
+    SimWindowServer windowServer{desktop};
+    SimWorkspace workspace{desktop};
 
     std::vector<std::string> axTitles() {
         std::vector<std::string> titles;
-        auto windows = desktop.attribute(desktop.applicationElement(browser.pid()), "AXWindows");
+        auto windows = accessibility.attribute(desktop.applicationElement(browser.pid()), "AXWindows");
         if (!windows) return titles;
         for (const auto& element : std::get<std::vector<AXElement>>(*windows)) {
-            auto title = desktop.attribute(element, "AXTitle");
+            auto title = accessibility.attribute(element, "AXTitle");
             titles.push_back(title ? std::get<std::string>(*title) : "?");
         }
         return titles;
@@ -33,7 +39,7 @@ TEST_F(SimWindowOnlyTest, WindowsAppearInTheAccessibilityTreeAndTheWindowList) {
     const auto notes = browser.addWindow("Notes - Pathway");
     EXPECT_EQ(axTitles(), (std::vector<std::string>{"Notes - Pathway", "Inbox \u2014 Pathway"}));
 
-    auto list = desktop.windowList({});
+    auto list = windowServer.windowList({});
     ASSERT_TRUE(list);
     std::vector<std::string> listed;
     for (const auto& info : *list)
@@ -46,7 +52,11 @@ TEST_F(SimWindowOnlyTest, WindowsAppearInTheAccessibilityTreeAndTheWindowList) {
 }
 
 TEST_F(SimWindowOnlyTest, AnAddressOpenedByTheSystemShowsInANewWindow) {
-    ASSERT_TRUE(desktop.openURLs({"https://www.news.test/today"}, "/Applications/Pathway.app", OpenConfiguration{}));
+    std::optional<std::optional<OpenError>> outcome;
+    workspace.open({"https://www.news.test/today"}, "/Applications/Pathway.app", OpenConfiguration{},
+                   [&](std::optional<OpenError> error) { outcome = error; });
+    loop.runUntilIdle();
+    ASSERT_TRUE(outcome && !*outcome);
     EXPECT_EQ(axTitles(), (std::vector<std::string>{"news.test \u2014 Pathway"}));
     EXPECT_EQ(desktop.frontmostPid(), browser.pid());
 }

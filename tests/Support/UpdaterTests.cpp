@@ -23,7 +23,7 @@ TEST(UpdaterConfigurationTest, NeedsAFeedAddressAndASigningKey) {
     const Row rows[] = {
         {"both", PlistValue(feed), PlistValue(key), true},
         {"empty feed", PlistValue(""), PlistValue(key), false},
-        {"feed not an address", PlistValue("https://norvale app/appcast"), PlistValue(key), false},
+        {"feed not an address", PlistValue("https://norvale.app:port/appcast"), PlistValue(key), false},
         {"feed not text", PlistValue(42), PlistValue(key), false},
         {"no feed", std::nullopt, PlistValue(key), false},
         {"no key", PlistValue(feed), std::nullopt, false},

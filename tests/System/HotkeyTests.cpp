@@ -86,5 +86,39 @@ TEST_F(HotkeyNamesTest, MenuKeysUseTheMenusOwnCharactersForKeysThatTypeNothingPr
     for (const auto& [keyCode, menuKey] : cases) EXPECT_EQ(Hotkey{keyCode}.menuKey(), menuKey) << "key " << keyCode;
 }
 
+TEST(HotkeyKeyedForm, HoldsExactlyTheKeyCodeAndTheModifiers) {
+    Json encoded = Hotkey{49, 0x80000}.encoded();
+    EXPECT_EQ(encoded, Json::parse(R"({"keyCode": 49, "modifiers": 524288})"));
+    EXPECT_EQ(Hotkey::decoded(encoded), (Hotkey{49, 0x80000}));
+    // Every one of the 64 bits of the modifiers survives.
+    Hotkey wide{65535, 0xFFFFFFFFFFFFFFFF};
+    EXPECT_EQ(Hotkey::decoded(wide.encoded()), wide);
+}
+
+struct KeyedCase {
+    const char* name;
+    const char* json;
+    std::optional<Hotkey> expected;
+};
+
+class HotkeyDecodingTest : public ::testing::TestWithParam<KeyedCase> {};
+
+TEST_P(HotkeyDecodingTest, ReadsBothMembersInTheirRanges) {
+    EXPECT_EQ(Hotkey::decoded(Json::parse(GetParam().json)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, HotkeyDecodingTest,
+    ::testing::Values(KeyedCase{"InAnyOrder", R"({"modifiers": 786432, "keyCode": 123})", Hotkey{123, 0xC0000}},
+                      KeyedCase{"OtherMembersIgnored", R"({"keyCode": 48, "modifiers": 524288, "x": 1})", Hotkey{48, 0x80000}},
+                      KeyedCase{"NoKeyCode", R"({"modifiers": 524288})", std::nullopt},
+                      KeyedCase{"NoModifiers", R"({"keyCode": 49})", std::nullopt},
+                      KeyedCase{"KeyCodePast16Bits", R"({"keyCode": 65536, "modifiers": 0})", std::nullopt},
+                      KeyedCase{"NegativeModifiers", R"({"keyCode": 49, "modifiers": -1})", std::nullopt},
+                      KeyedCase{"KeyCodeAsText", R"({"keyCode": "49", "modifiers": 0})", std::nullopt},
+                      KeyedCase{"KeyCodeWithAFraction", R"({"keyCode": 49.5, "modifiers": 0})", std::nullopt},
+                      KeyedCase{"NotAnObject", R"([49, 524288])", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace norvale

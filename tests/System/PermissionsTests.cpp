@@ -1,12 +1,11 @@
 #include "System/Permissions.h"
 
-#include "Browsers/BrowserRegistry.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Platform/AppleEvents.h"
-#include "Platform/Sim/SimDesktop.h"
 #include "Platform/DesktopFixture.h"
+#include "Platform/Sim/SimDesktop.h"
 #include "Runtime/Observed.h"
 #include "Runtime/Task.h"
-#include "Switcher/WindowPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +78,6 @@ Task<void> answerWithTime(Task<Automation> state, std::optional<Answered>* answe
 
 class PermissionsTest : public sim::DesktopFixture {
 protected:
-    PermissionsTest() { pictures.allowed = [this] { return captureAllowed; }; }
     ~PermissionsTest() override {
         // A probe still blocked would otherwise answer into a store that is gone.
         mac.scripting().releaseHungProbes();
@@ -108,9 +106,8 @@ protected:
     }
 
     BrowserRegistry registry;
-    WindowPictures pictures;
     bool captureAllowed = false;
-    Permissions permissions{registry, pictures};
+    Permissions permissions{registry, [this] { return captureAllowed; }};
     BrowserKind chrome = kind("com.google.Chrome");
     BrowserKind safari = kind("com.apple.Safari");
     BrowserKind firefox = kind("org.mozilla.firefox");
@@ -303,7 +300,7 @@ TEST_F(PermissionsTest, TheWatchRunsWhileAnyScreenStillWatches) {
 TEST_F(PermissionsTest, StartsFromTheSystemsAnswers) {
     desktop().setTrusted(false);
     captureAllowed = true;
-    Permissions fresh(registry, pictures);
+    Permissions fresh(registry, [this] { return captureAllowed; });
     EXPECT_FALSE(fresh.accessibility());
     EXPECT_TRUE(fresh.screenRecording());
     EXPECT_TRUE(fresh.automation().empty());

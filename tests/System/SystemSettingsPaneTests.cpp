@@ -33,9 +33,18 @@ TEST_F(SystemSettingsPaneTest, OpensThePrivacyPaneOfEachAnchor) {
                         }));
 }
 
-TEST_F(SystemSettingsPaneTest, AnAnchorThatMakesNoValidAddressOpensNothing) {
+TEST_F(SystemSettingsPaneTest, AnAnchorOutsideURLSyntaxIsOpenedEncoded) {
     SystemSettingsPane::open("Privacy Accessibility");
     SystemSettingsPane::open("Privacy_%zz");
+    loop.runUntilIdle();
+    EXPECT_EQ(opened(), (std::vector<std::string>{
+                            "x-apple.systempreferences:com.apple.preference.security?Privacy%20Accessibility",
+                            "x-apple.systempreferences:com.apple.preference.security?Privacy_%25zz",
+                        }));
+}
+
+TEST_F(SystemSettingsPaneTest, AnAnchorThatMakesNoValidAddressOpensNothing) {
+    SystemSettingsPane::open("Privacy_\xff");
     loop.runUntilIdle();
     EXPECT_TRUE(opened().empty());
 }

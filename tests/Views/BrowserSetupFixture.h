@@ -5,16 +5,16 @@
 // folders, and one source per browser as the tab store would keep them.
 
 #include "Browsers/BrowserDetection.h"
-#include "Browsers/BrowserRegistry.h"
 #include "Browsers/BrowserSetup.h"
 #include "Browsers/ChromiumSource.h"
 #include "Browsers/FirefoxSource.h"
 #include "Browsers/WindowsSource.h"
+#include "Model/ProfileAccess.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
 #include "Platform/Sim/SimServices.h"
-#include "Switcher/WindowPictures.h"
+#include "System/CheckRun.h"
 #include "System/Permissions.h"
-#include "System/ProfileAccess.h"
 #include "System/UserDefaults.h"
 
 #include <filesystem>
@@ -29,9 +29,11 @@ inline Task<void> noRefresh() { co_return; }
 
 class BrowserSetupFixture : public sim::DesktopFixture {
 protected:
-    BrowserSetupFixture() {
-        desktop().activateSelf(true);
-        profileAccess.connect(ProfileAccess::TabStoreLink{
+    BrowserSetupFixture() { desktop().activateSelf(true); }
+
+    // The fixture's own sources stand for the tab store's.
+    ProfileAccess::TabStoreLink link() {
+        return ProfileAccess::TabStoreLink{
             .source = [this](const BrowserKind& kind) { return source(kind); },
             .sources = [this] {
                 std::vector<std::shared_ptr<BrowserSource>> all;
@@ -40,7 +42,7 @@ protected:
             },
             .runningSources = [] { return std::vector<std::shared_ptr<BrowserSource>>{}; },
             .refresh = [] { return noRefresh(); },
-        });
+        };
     }
 
     // An installed app that claims web links, as the system lists browsers.
@@ -91,10 +93,9 @@ protected:
 
     BrowserRegistry registry;
     BrowserDetection detection{registry};
-    WindowPictures pictures;
-    Permissions permissions{registry, pictures};
+    Permissions permissions{registry, CheckRun::picturesAllowed};
     ProfileAccess profileAccess{UserDefaults::app(), mac.services().bookmarks(), mac.services().openPanel(),
-                                platform::application(), ProfileAccess::TabStoreLink{}};
+                                platform::application(), link()};
     std::map<std::string, std::shared_ptr<BrowserSource>> sources;
 };
 

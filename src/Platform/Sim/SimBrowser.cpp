@@ -23,7 +23,7 @@ SimBrowser::SimBrowser(SimDesktop& desktop, SimScripting& scripting, Identity id
 
 SimBrowser::~SimBrowser() { registry.detach(*this); }
 
-bool SimBrowser::isRunning() const { return desk.runningApplication(processID).has_value(); }
+bool SimBrowser::isRunning() const { return desk.app(processID).has_value(); }
 
 void SimBrowser::quit() {
     note(who.name + " quit");

@@ -2,7 +2,14 @@
 
 // The simulated Mac's desktop: one coherent model behind every desktop service (workspace, window
 // server, accessibility, screens, events, hot keys, the application object). Tests and staged runs build
-// a desktop, run the program against it and look at what the desktop saw.
+// a desktop with the calls here, run the program against it and look at what the desktop saw; the
+// program reaches it only through the simulated services, which implement their platform interfaces on
+// the desktop's state directly.
+//
+// The state comes in parts, one file each: screens (`DesktopScreens`), apps and windows (`DesktopApps`),
+// accessibility (`DesktopAccessibility`, with the tree in `AXTree`), input (`DesktopInput`) and what
+// happened (`DesktopRecord`). What crosses parts (activating an app refreshes focus, which tells the
+// accessibility observers) is done by `State`.
 //
 // Thread safety: the program calls the services from the main loop and from background queues, so all
 // state sits behind one recursive mutex (recursive because listeners and the journal echo may call back
@@ -11,10 +18,6 @@
 //
 // Coordinates: window frames are kept as the window server and the accessibility tree give them (points,
 // origin at the top-left of the primary screen, y down); screens are in the program's bottom-left terms.
-//
-// Accessibility time-outs are virtual: an attribute or action can be given a delay; when the delay is
-// beyond the element's messaging time-out the call fails at once with `cannotComplete`, otherwise it
-// succeeds at once. Nothing here ever waits in real time.
 
 #include "Platform/Accessibility.h"
 #include "Platform/Application.h"
@@ -156,8 +159,6 @@ public:
     int addApp(App app);
     std::optional<App> app(int pid) const;
     std::vector<App> apps() const;
-    std::optional<RunningApplication> runningApplication(int pid) const;
-    std::vector<RunningApplication> runningApplications() const;
     int frontmostPid() const;  // 0 when none
     // The user brings an app forward (as a click in its window would).
     bool activate(int pid);
@@ -170,20 +171,8 @@ public:
     void setRefusesToQuit(int pid, bool refuses);
     void sleep();
     void wake();
-    // The icon the file viewer shows for a path (a bundle's own icon), and a running app's.
-    Image icon(std::string_view path) const;
-    std::optional<Image> appIcon(int pid) const;
-    std::string displayName(std::string_view path) const;
-    // Records and shows the items; false when there are none.
-    bool revealInFileViewer(const std::vector<std::string>& paths);
-    // Launches the bundle (or brings the running copy forward when `activates`).
-    std::expected<int, OpenError> openApplication(std::string_view path, const OpenConfiguration& configuration);
-    std::expected<int, OpenError> openURLs(const std::vector<std::string>& urls, std::string_view applicationPath,
-                                           const OpenConfiguration& configuration);
-    std::expected<int, OpenError> openURL(std::string_view url);
     // The default app for a scheme ("https"); otherwise the first bundle claiming it.
     void setDefaultHandler(std::string scheme, std::string bundleIdentifier);
-    std::vector<std::string> handlers(std::string_view url) const;
     // Every open fails with `error` until cleared.
     void setOpenError(std::optional<OpenError> error);
     // Told of each URL the desktop opens in an app (bundle identifier, URL); browser sims listen.
@@ -210,9 +199,6 @@ public:
     std::optional<std::uint32_t> mainWindow(int pid) const;
     // Told after accessibility changed a tab strip (a tab pressed or closed); browser sims listen.
     void setTabStripListener(std::function<void(std::uint32_t window, const std::optional<TabStrip>&)> listener);
-    // The window server's view, front to back.
-    std::optional<std::vector<WindowInfo>> windowList(WindowListOptions options) const;
-    std::optional<std::vector<WindowInfo>> describe(const std::vector<std::uint32_t>& numbers) const;
     void setWindowListAvailable(bool available);
 
     // ----- Accessibility -----
@@ -233,47 +219,22 @@ public:
     // The messaging time-out in force for the element (6 s unless set).
     double messagingTimeout(AXElement element) const;
 
-    bool isProcessTrustedWithPrompt(bool prompt);
-    AXError setMessagingTimeout(AXElement element, float seconds);
-    std::expected<AXValue, AXError> attribute(AXElement element, std::string_view name);
-    AXError setAttribute(AXElement element, std::string_view name, const AXValue& value);
-    AXError perform(AXElement element, std::string_view action);
-    std::expected<std::unique_ptr<Accessibility::Observer>, AXError> makeObserver(int pid,
-                                                                                  Accessibility::ObserverCallback callback);
-
     // ----- Private calls -----
+    // Whether the system offers the call; all three do unless set.
     void setPrivateCallPresent(PrivateCall call, bool present);
-    bool privateCallPresent(PrivateCall call) const;
-    int setFrontProcess(const ProcessSerialNumber& process, std::uint32_t window, std::uint32_t options);
-    int getProcessForPID(int pid, ProcessSerialNumber& process) const;
-    AXError axGetWindow(AXElement element, std::uint32_t& number) const;
 
     // ----- The program's application object -----
     void activateSelf(bool ignoringOtherApps);
-    void yieldActivation(int pid);
-    void setOwnAppearance(std::optional<Appearance> appearance);
-    std::optional<Appearance> ownAppearance() const;
-    Subscription observeOwnActivation(bool becomeActive, std::function<void()> handler);
     // What the program's `terminate` does (the host quits its loop); posted on the main loop.
     void setTerminateHandler(std::function<void()> handler);
-    void terminateSelf();
     bool terminateRequested() const;
-
-    // ----- Workspace notifications -----
-    Subscription observe(WorkspaceEvent event, std::function<void(const WorkspaceNotification&)> handler);
 
     // ----- Events -----
     // Delivers an event as the system would: to the program's local monitors when the program is
     // active (any may swallow it), to its global monitors otherwise. Returns what reached the target.
     // Call on the main loop's thread.
     std::optional<Event> postEvent(Event event);
-    Subscription addLocalMonitor(EventMask mask, Events::LocalHandler handler);
-    Subscription addGlobalMonitor(EventMask mask, Events::GlobalHandler handler);
-    std::uint64_t modifierFlags() const;
-    bool keyState(std::uint16_t keyCode) const;
     void setKeyRepeat(double delay, double interval);
-    double keyRepeatDelay() const;
-    double keyRepeatInterval() const;
 
     // ----- Hot keys -----
     // Another app holds the combination: registering it is refused, pressing it goes to that app.
@@ -285,30 +246,38 @@ public:
     // Hands a raw event to the program's handler (unknown ids, unreadable parameters).
     void postHotKeyEvent(HotKeyEvent event);
     std::vector<HotKeyRegistration> registeredHotKeys() const;
-    OSStatus installHotKeyHandler(HotKeys::Handler handler);
-    std::expected<HotKeys::HotKeyRef, OSStatus> registerHotKey(std::uint16_t keyCode, std::uint32_t modifiers,
-                                                                EventHotKeyID id);
-    OSStatus unregisterHotKey(HotKeys::HotKeyRef ref);
     // "com.apple.keylayout.US" or "com.apple.keylayout.German".
     void setKeyboardLayout(std::string identifier);
     // false: the layout carries no key-translation data.
     void setLayoutDataAvailable(bool available);
-    std::optional<std::string> translateKey(std::uint16_t keyCode) const;
-    std::string currentLayoutName() const;
 
     // ----- What happened -----
     std::vector<Call> calls() const;
     void clearCalls();
-    // The services record the program's requests they pass on (activate, hide, terminate, ...).
-    void recordCall(Call call);
     // What the desktop did, one sentence each ("Raised window 12 of Brave").
     std::vector<std::string> journal() const;
     void clearJournal();
     // Each new journal line is also handed to `echo` (staged runs print them).
     void setJournalEcho(std::function<void(const std::string&)> echo);
 
-    // The model's innards, shared by the desktop's source files.
+    // The state in its parts, and what crosses them.
     struct State;
+
+    // The state, held under the desktop's lock for as long as the handle lives.
+    class Access {
+    public:
+        State* operator->() const { return &state; }
+        State& operator*() const { return state; }
+
+    private:
+        friend class SimDesktop;
+        Access(std::recursive_mutex& mutex, State& state) : guard(mutex), state(state) {}
+        std::unique_lock<std::recursive_mutex> guard;
+        State& state;
+    };
+    Access access() const { return Access(mutex, *state); }
+    // The lock itself, for what outlives one call and checks the state later (an observer).
+    std::recursive_mutex& lock() const { return mutex; }
 
 private:
     std::unique_ptr<State> state;

@@ -95,8 +95,8 @@ std::expected<std::vector<ShareableWindow>, CaptureError> SimScreenCapture::shar
         if (excludeDesktopWindows && window.layer < 0) continue;
         ShareableWindow shareable{window.number, window.layer, window.frame, std::nullopt, std::nullopt, visible};
         if (!window.title.empty()) shareable.title = window.title;
-        if (auto app = desktop.runningApplication(window.pid))
-            shareable.owningApplication = ShareableApplication{app->pid, app->bundleIdentifier, app->localizedName};
+        if (auto app = desktop.app(window.pid))
+            shareable.owningApplication = ShareableApplication{app->pid, app->bundleIdentifier, app->name};
         listed.push_back(std::move(shareable));
     }
     return listed;

@@ -184,8 +184,8 @@ SimBrowser* SimScripting::browserFor(int pid) const {
 }
 
 int SimScripting::pidOf(const std::string& bundleIdentifier) const {
-    for (const auto& app : desk.runningApplications()) {
-        if (app.bundleIdentifier == bundleIdentifier && !app.terminated) return app.pid;
+    for (const auto& app : desk.apps()) {
+        if (app.bundleIdentifier == bundleIdentifier) return app.pid;
     }
     return 0;
 }
@@ -208,8 +208,8 @@ int SimScripting::settle(Automation& automation) {
 }
 
 std::optional<int> SimScripting::interrupt(int pid, double timeout) {
-    auto running = desk.runningApplication(pid);
-    if (!running || running->terminated) return ae::processNotFound;
+    auto running = desk.app(pid);
+    if (!running) return ae::processNotFound;
     {
         // The system stands between the sender and the app: a target the user denied never sees the call,
         // and one not yet asked is asked first, always, whatever the sender wanted.
@@ -236,8 +236,8 @@ std::expected<AEDesc, AEError> SimScripting::send(const AppleEvent& event, std::
     if (auto status = interrupt(event.targetProcess, timeoutSeconds)) {
         auto description = statusDescription(*status);
         if (*status == ae::notPermitted) {
-            auto running = desk.runningApplication(event.targetProcess);
-            description = notAuthorized(running ? running->localizedName : std::string());
+            auto running = desk.app(event.targetProcess);
+            description = notAuthorized(running ? running->name : std::string());
         }
         return finish(std::expected<AEDesc, AEError>(std::unexpected(AEError{*status, std::move(description)})));
     }
@@ -302,7 +302,8 @@ std::expected<AEDesc, ScriptError> SimScripting::runScript(const std::string& so
         return finish(std::unexpected(ScriptError{-1728, fmt::format("Can\u2019t get application id \"{}\".", text.target)}));
     }
     if (pid == 0) return finish(std::unexpected(ScriptError{ae::processNotFound, "Application isn\u2019t running."}));
-    std::string name = desk.runningApplication(pid) ? desk.runningApplication(pid)->localizedName : text.target;
+    auto running = desk.app(pid);
+    std::string name = running ? running->name : text.target;
     if (auto status = interrupt(pid, text.timeout.value_or(defaultScriptTimeout))) {
         switch (*status) {
         case ae::timedOut:

@@ -1,6 +1,6 @@
 #include "Platform/Sim/SimTools.h"
 
-#include "Platform/Sim/SimDesktop.h"
+#include "Platform/Sim/SimDesktop+State.h"
 
 #include <fmt/format.h>
 
@@ -127,14 +127,14 @@ ToolResult SimTools::open(const std::vector<std::string>& arguments) {
         items.push_back(argument);
     }
     if (application) {
-        auto opened = items.empty() ? desktop.openApplication(*application, configuration)
-                                    : desktop.openURLs(items, *application, configuration);
+        auto opened = items.empty() ? desktop.access()->openApplication(*application, configuration)
+                                    : desktop.access()->openURLs(items, *application, configuration);
         return ToolResult{opened ? 0 : 1, ""};
     }
     if (items.empty()) return ToolResult{1, ""};
     int status = 0;
     for (const auto& item : items)
-        if (!desktop.openURL(item)) status = 1;
+        if (!desktop.access()->openURL(item)) status = 1;
     return ToolResult{status, ""};
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "Platform/Sim/SimDesktop.h"
 #include "Platform/WindowServer.h"
 
 namespace norvale::sim {
-
-class SimDesktop;
 
 // The window server of the simulated desktop, with the private calls present or missing as the
 // desktop says.
@@ -19,6 +18,8 @@ public:
     std::optional<AXGetWindow> axGetWindow() override;
 
 private:
+    bool offers(SimDesktop::PrivateCall call) const;
+
     SimDesktop& desktop;
 };
 

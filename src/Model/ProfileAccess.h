@@ -6,8 +6,8 @@
 // user default "profileFolders" (browser bundle identifier to bookmark), and opened again at start-up.
 // The sources whose profiles live in such a folder are `FolderBacked`.
 //
-// The tab store keeps the browser sources; what this store needs of it comes in as a `TabStoreLink` of
-// functions, which the composition root fills.
+// The tab store keeps the browser sources; what this store needs of it comes in at construction as a
+// `TabStoreLink` of functions, so a test hands in sources of its own.
 
 #include "Browsers/BrowserSource.h"
 #include "Model/Tab/BrowserKind.h"
@@ -47,16 +47,13 @@ public:
 
     static constexpr const char* kDefaultsKey = "profileFolders";
 
-    // Built with the program's defaults and the platform's bookmarks, open panel and application, and
-    // no link to the tab store until `connect` gives one.
+    // Built with the program's defaults, the platform's bookmarks, open panel and application, and the
+    // process's tab store.
     static ProfileAccess& shared();
     ProfileAccess(DefaultsDomain& defaults, Bookmarks& bookmarks, OpenPanel& panel, Application& application,
                   TabStoreLink tabStore);
     ProfileAccess(const ProfileAccess&) = delete;
     ProfileAccess& operator=(const ProfileAccess&) = delete;
-
-    // The composition root links the store to the tab store once, before start-up reads anything.
-    void connect(TabStoreLink link) { tabStore = std::move(link); }
 
     // Observed. For each browser bundle identifier, the folder whose access is open in this process.
     const Grants& granted() const { return grantedField.get(); }

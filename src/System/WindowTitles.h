@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Browsers/AXWindow.h"
 #include "Platform/Geometry.h"
+#include "System/AXWindow.h"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "Browsers/BrowserRegistry.h"
+#include "Model/Tab/BrowserRegistry.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Browsers/WindowTitles.h"
+#include "System/WindowTitles.h"
 
 #include "Platform/DesktopFixture.h"
 

@@ -1,4 +1,4 @@
-#include "Browsers/WindowTitles.h"
+#include "System/WindowTitles.h"
 
 #include "Foundation/Text.h"
 #include "Platform/Platform.h"

@@ -1,6 +1,6 @@
-#include "System/ProfileAccess.h"
+#include "Model/ProfileAccess.h"
 
-#include "Browsers/FolderBacked.h"
+#include "Model/TabStore.h"
 #include "Platform/Application.h"
 #include "Platform/Bookmarks.h"
 #include "Platform/OpenPanel.h"
@@ -16,8 +16,13 @@
 namespace norvale {
 
 ProfileAccess& ProfileAccess::shared() {
-    static ProfileAccess access(UserDefaults::app(), platform::bookmarks(), platform::openPanel(),
-                                platform::application(), TabStoreLink{});
+    static ProfileAccess access(UserDefaults::app(), platform::bookmarks(), platform::openPanel(), platform::application(),
+                                TabStoreLink{
+                                    .source = [](const BrowserKind& kind) { return TabStore::shared().source(kind); },
+                                    .sources = [] { return TabStore::shared().sources(); },
+                                    .runningSources = [] { return TabStore::shared().runningSources(); },
+                                    .refresh = [] { return TabStore::shared().refresh(); },
+                                });
     return access;
 }
 
@@ -63,7 +68,7 @@ void ProfileAccess::open(const std::string& bundleID, const std::filesystem::pat
 void ProfileAccess::ask(const BrowserKind& kind) {
     if (!tabStore.source) return;
     std::shared_ptr<BrowserSource> source = tabStore.source(kind);
-    auto* folderBacked = dynamic_cast<FolderBacked*>(source.get());
+    FolderBacked* folderBacked = source ? source->folderBacked() : nullptr;
     if (!folderBacked) return;
     std::optional<std::string> root = folderBacked->dataRoot();
     if (!root) return;
@@ -106,7 +111,7 @@ void ProfileAccess::remember(const std::filesystem::path& folder, const BrowserK
     // its next use.
     if (tabStore.sources) {
         for (const auto& source : tabStore.sources()) {
-            if (auto* folderBacked = dynamic_cast<FolderBacked*>(source.get())) folderBacked->forgetLocalState();
+            if (FolderBacked* folderBacked = source ? source->folderBacked() : nullptr) folderBacked->forgetLocalState();
         }
     }
     // A task of its own on a later turn: the caller doesn't wait for the reading.
@@ -117,7 +122,7 @@ std::vector<BrowserKind> ProfileAccess::unreadable() {
     std::vector<BrowserKind> kinds;
     if (!tabStore.runningSources) return kinds;
     for (const auto& source : tabStore.runningSources()) {
-        auto* folderBacked = dynamic_cast<FolderBacked*>(source.get());
+        FolderBacked* folderBacked = source ? source->folderBacked() : nullptr;
         if (folderBacked && !folderBacked->canReadProfiles()) kinds.push_back(source->kind());
     }
     return kinds;

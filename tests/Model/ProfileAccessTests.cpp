@@ -1,9 +1,9 @@
-#include "System/ProfileAccess.h"
+#include "Model/ProfileAccess.h"
 
-#include "Browsers/BrowserRegistry.h"
 #include "Browsers/ChromiumSource.h"
 #include "Browsers/FirefoxSource.h"
 #include "Browsers/WindowsSource.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
 #include "Platform/Sim/SimServices.h"
 #include "Runtime/Observed.h"
@@ -31,8 +31,9 @@ Task<void> countRefresh(int* refreshes) {
 
 class ProfileAccessTest : public sim::DesktopFixture {
 protected:
-    ProfileAccessTest() {
-        access.connect(ProfileAccess::TabStoreLink{
+    // The test's own sources stand for the tab store's.
+    ProfileAccess::TabStoreLink link() {
+        return ProfileAccess::TabStoreLink{
             .source = [this](const BrowserKind& kind) -> std::shared_ptr<BrowserSource> {
                 for (const auto& source : all)
                     if (source->kind().bundleID == kind.bundleID) return source;
@@ -41,7 +42,7 @@ protected:
             .sources = [this] { return all; },
             .runningSources = [this] { return running; },
             .refresh = [this] { return countRefresh(&refreshes); },
-        });
+        };
     }
 
     static BrowserKind kind(std::string_view bundleID) { return *BrowserRegistry::shared().kind(bundleID); }
@@ -87,7 +88,7 @@ protected:
     Sources running;
     int refreshes = 0;
     ProfileAccess access{UserDefaults::app(), mac.services().bookmarks(), mac.services().openPanel(),
-                         platform::application(), ProfileAccess::TabStoreLink{}};
+                         platform::application(), link()};
 };
 
 TEST_F(ProfileAccessTest, AskShowsThePanelOnTheDataFolderAndRemembersTheFolderChosen) {
@@ -187,7 +188,7 @@ TEST_F(ProfileAccessTest, ABookmarkThatCantBeMadeKeepsTheGrantForThisRunAndSaysW
     EXPECT_TRUE(access.lastError()->starts_with("bookmark for " + unmakeable.string() + ": ")) << *access.lastError();
     EXPECT_FALSE(defaults().has(ProfileAccess::kDefaultsKey));
     // The sources still read again, and the tab store still refreshes.
-    EXPECT_TRUE(dynamic_cast<FolderBacked&>(*chromeSource).canReadProfiles());
+    EXPECT_TRUE(chromeSource->folderBacked()->canReadProfiles());
     loop.runUntilIdle();
     EXPECT_EQ(refreshes, 1);
 
