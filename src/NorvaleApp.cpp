@@ -2,6 +2,10 @@
 // terminal, `-snapshot` and `-render` draw its views to PNG files.
 
 #include "Browsers/Favicons.h"
+#include "Model/BackHistory.h"
+#include "Model/PinStore.h"
+#include "Model/SavedWindowStore.h"
+#include "Model/TabStore.h"
 #include "Platform/Qt/QtImageDecoder.h"
 #include "Platform/Qt/QtMainLoop.h"
 #include "Platform/Qt/SnapshotRegistry.h"
@@ -12,17 +16,19 @@
 #include "Views/ViewKitSnapshots.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 
 #include <fmt/format.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +51,13 @@ void printDesktopLine(const std::string& line) {
     std::lock_guard lock(outputMutex);
     std::printf("    [desktop] %s\n", line.c_str());
     std::fflush(stdout);
+}
+
+// The stores that follow live tabs are built over the tab store, so they are connected to it here.
+void linkTabStoreFollowers() {
+    TabStore::shared().connect(TabStore::Followers{.history = &BackHistory::shared(),
+                                                   .savedWindows = &SavedWindowStore::shared(),
+                                                   .pins = &PinStore::shared()});
 }
 
 int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
@@ -72,22 +85,38 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     Favicons::shared().setDecoder(&QtImageDecoder::decode);
     mac->desktop().setJournalEcho(printDesktopLine);
     for (const auto& browser : mac->browsers()) browser->setJournalEcho(printDesktopLine);
+    linkTabStoreFollowers();
     mac->desktop().setTerminateHandler([] { QMetaObject::invokeMethod(qApp, [] { QApplication::quit(); }, Qt::QueuedConnection); });
 
     TryRun run;
     spawn(run.start());
 
-    // The person's lines arrive on a thread of their own and are handed to the loop one at a time.
-    std::thread([&loop, &run] {
-        std::string line;
-        while (std::getline(std::cin, line)) loop.post([&run, line] { run.typed(line); });
+    // The person's lines are read on the loop as they arrive, so nothing is left blocked on the terminal
+    // when the program ends.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    std::string pending;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[4096];
+        ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count > 0) {
+            pending.append(buffer, std::size_t(count));
+            for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+                loop.post([&run, line = pending.substr(0, end)] { run.typed(line); });
+                pending.erase(0, end + 1);
+            }
+            return;
+        }
+        input.setEnabled(false);
+        if (!pending.empty()) loop.post([&run, line = std::exchange(pending, {})] { run.typed(line); });
         loop.post([&run] { run.inputEnded(); });
-    }).detach();
+    });
 
     int status = application.exec();
-    // The input thread may still hold the loop; the process ends here without unwinding it.
+    // The queues finish what they were given while the simulated Mac still answers, and their threads
+    // are joined, before anything they might reach goes.
+    loop.background().finish();
     std::fflush(stdout);
-    std::_Exit(status);
+    return status;
 }
 
 int runRender(const std::vector<std::string>& arguments) {

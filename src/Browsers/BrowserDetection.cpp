@@ -157,7 +157,7 @@ Task<void> BrowserDetection::readInBackground(std::string bundleID, std::string 
                                               Future<DictionaryRead> outcome) {
     // A named awaiter: g++ 12 destroys a lambda's captures twice when the lambda is a temporary of the
     // co_await expression.
-    auto reader = detached([bundlePath] { return readDictionary(bundlePath); });
+    auto reader = detached(queues::dictionaryReads, [bundlePath] { return readDictionary(bundlePath); });
     DictionaryRead read = co_await reader;
     // The tool has ended. When it was killed, or answered after the refresh gave up on it, the browser
     // stays unsettled and the next refresh reads it again; until now a new read would only have started a

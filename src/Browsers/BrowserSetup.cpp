@@ -24,7 +24,7 @@ Task<void> openThenAsk(std::string applicationPath, BrowserKind kind, Permission
     platform::workspace().openApplication(applicationPath, OpenConfiguration{.activates = false},
                                           [opened](std::optional<OpenError>) mutable { opened.resolve(); });
     co_await opened;
-    co_await sleep(BrowserSetup::kOpenWait);
+    co_await sleepContinuous(BrowserSetup::kOpenWait);
     permissions.ask(std::move(kind));
 }
 

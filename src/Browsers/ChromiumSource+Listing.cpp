@@ -9,7 +9,7 @@ namespace norvale {
 namespace {
 
 // Each accessibility message of the listing waits at most this long, so a browser that doesn't answer
-// holds the main thread only briefly.
+// holds the listing only briefly.
 constexpr float kListingTimeout = 0.5f;
 
 constexpr std::string_view kNamePrefix = "name:";
@@ -44,6 +44,9 @@ struct ChromiumSource::ListingReplies {
     ScriptValue titles;
     ScriptValue urls;
     ScriptValue modes;
+
+    // The window's active tab index, 1 when the reply has none.
+    std::int64_t activeIndex(const Window& window) const { return activeIndexes[window.position].integer().value_or(1); }
 };
 
 Task<BrowserSource::Result<std::vector<BrowserTab>>> ChromiumSource::tabs() {
@@ -79,10 +82,29 @@ Task<BrowserSource::Result<std::vector<BrowserTab>>> ChromiumSource::tabs() {
     // Privacy is the one thing a listing can do without: an older browser may not know the property.
     if (auto modes = co_await runner.get(Specifier::property("mode", allWindows()), pid)) replies.modes = std::move(*modes);
 
-    co_return settleListing(replies, pid);
+    // The accessibility messages wait on the browser, so the pairing runs off the main loop.
+    std::vector<WindowTitles::ListedWindow> listed = listedWindows(replies);
+    auto pair = [pid, listed] { return WindowTitles::match(listed, WindowTitles::windows(pid, kListingTimeout)); };
+    auto paired = co_await detached(queues::windowPairing, std::move(pair));
+    co_return settleListing(replies, listed, paired);
 }
 
-std::vector<BrowserTab> ChromiumSource::settleListing(const ListingReplies& replies, int pid) {
+std::vector<WindowTitles::ListedWindow> ChromiumSource::listedWindows(const ListingReplies& replies) {
+    std::vector<WindowTitles::ListedWindow> listed;
+    for (const auto& window : replies.windows) {
+        std::int64_t activeIndex = replies.activeIndex(window);
+        std::string activeTitle;
+        if (activeIndex >= 1) {
+            activeTitle = textOr(replies.titles[window.position][static_cast<std::size_t>(activeIndex - 1)], "");
+        }
+        listed.push_back({window.id, frameFromBounds(replies.bounds[window.position]), activeTitle});
+    }
+    return listed;
+}
+
+std::vector<BrowserTab> ChromiumSource::settleListing(const ListingReplies& replies,
+                                                      const std::vector<WindowTitles::ListedWindow>& listed,
+                                                      const std::map<std::int64_t, AXWindow>& paired) {
     const LocalState state = readLocalState();
 
     // A window first known only by a profile name from its title moves to the real directory once Local
@@ -103,21 +125,7 @@ std::vector<BrowserTab> ChromiumSource::settleListing(const ListingReplies& repl
         }
     }
 
-    std::vector<WindowTitles::ListedWindow> listed;
-    std::vector<std::int64_t> activeIndexes;
-    for (const auto& window : replies.windows) {
-        std::int64_t activeIndex = replies.activeIndexes[window.position].integer().value_or(1);
-        std::string activeTitle;
-        if (activeIndex >= 1) {
-            activeTitle = textOr(replies.titles[window.position][static_cast<std::size_t>(activeIndex - 1)], "");
-        }
-        Rect frame = frameFromBounds(replies.bounds[window.position]);
-        listed.push_back({window.id, frame, activeTitle});
-        activeIndexes.push_back(activeIndex);
-        lastFrames[window.id] = frame;
-    }
-
-    auto paired = WindowTitles::match(listed, WindowTitles::windows(pid, kListingTimeout));
+    for (const auto& window : listed) lastFrames[window.id] = window.frame;
 
     std::vector<std::string> profileNames;
     for (const auto& [directory, names] : state.titleNames) profileNames.insert(profileNames.end(), names.begin(), names.end());
@@ -188,7 +196,7 @@ std::vector<BrowserTab> ChromiumSource::settleListing(const ListingReplies& repl
                 .index = index,
                 .title = textOr(titles[position], ""),
                 .url = textOr(urls[position], ""),
-                .isActiveInWindow = index == activeIndexes[order],
+                .isActiveInWindow = index == replies.activeIndex(window),
                 .windowOrder = static_cast<std::int64_t>(order) + 1,
                 .isPrivate = isPrivate,
                 .profile = profile,

@@ -11,6 +11,8 @@
 
 #include "Browsers/BrowserSource.h"
 #include "Browsers/ScriptRunner.h"
+#include "System/AXWindow.h"
+#include "System/WindowTitles.h"
 
 #include <cstdint>
 #include <expected>
@@ -120,9 +122,13 @@ private:
 
     // The state to use now: read again when the last reading (good or not) is 30 s old or more.
     LocalState readLocalState();
-    // Everything the listing works out after its last reply, in one stretch with no suspension, so a
-    // reader between two events sees the remembered maps either before or after the listing.
-    std::vector<BrowserTab> settleListing(const ListingReplies& replies, int pid);
+    // The windows as the replies list them, for pairing with the accessibility windows.
+    static std::vector<WindowTitles::ListedWindow> listedWindows(const ListingReplies& replies);
+    // Everything the listing works out after its last reply and the pairing, in one stretch with no
+    // suspension, so a reader between two events sees the remembered maps either before or after the
+    // listing.
+    std::vector<BrowserTab> settleListing(const ListingReplies& replies, const std::vector<WindowTitles::ListedWindow>& listed,
+                                          const std::map<std::int64_t, AXWindow>& paired);
     std::optional<Profile> profileFor(const std::string& directory, const LocalState& state) const;
     Task<ScriptRunner::Result<std::vector<std::int64_t>>> windowIDs(int pid);
 

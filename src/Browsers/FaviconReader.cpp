@@ -136,9 +136,13 @@ std::optional<FaviconReader::Bytes> FaviconReader::run(sqlite3* database, const 
     }
     std::optional<Bytes> result;
     if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) == SQLITE_BLOB) {
-        const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, 0));
+        // The size first: a row of another program's database that holds more than an icon can be is
+        // not copied.
         int size = sqlite3_column_bytes(statement, 0);
-        result = Bytes(data, data + std::max(size, 0));
+        if (size >= 0 && static_cast<std::size_t>(size) <= kMaxIconBytes) {
+            const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, 0));
+            result = data ? Bytes(data, data + size) : Bytes();
+        }
     }
     sqlite3_finalize(statement);
     return result;

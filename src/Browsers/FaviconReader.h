@@ -41,8 +41,12 @@ public:
 
     // One database's best icon for the exact page, else for any page of the host.
     static std::optional<Bytes> query(const std::string& path, const std::string& pageURL, const std::string& host);
+    // A stored icon is a few kilobytes; the image decoder takes no more than this either.
+    static constexpr std::size_t kMaxIconBytes = 1 << 20;
+
     // Runs one statement with text parameters bound at 1, 2, ... and reads the first column of one row
-    // as bytes; none when it doesn't prepare, gives no row, or the value is not a blob.
+    // as bytes; none when it doesn't prepare, gives no row, or the value is not a blob or is larger than
+    // `kMaxIconBytes`.
     static std::optional<Bytes> run(sqlite3* database, const std::string& sql, const std::vector<std::string>& parameters);
 
     // Decisions, kept apart from the disk and the database.
@@ -71,7 +75,7 @@ private:
     std::vector<std::string> databases;
     std::optional<double> listed;
     // Last, so that it is the first to go: its thread ends before the fields its jobs use.
-    SerialQueue queue{"FaviconReader"};
+    SerialQueue queue{queues::faviconReader};
 };
 
 }  // namespace norvale

@@ -79,7 +79,7 @@ Task<std::optional<Favicons::Bytes>> Favicons::fetch(std::string host) {
     if (!address) co_return std::nullopt;
     // A named awaiter: g++ 12 destroys a lambda's captures twice when the lambda is a temporary of the
     // co_await expression.
-    auto request = detached([address = *address] { return IconFetch::get(address, IconFetch::Settings{}); });
+    auto request = detached(queues::iconFetches, [address = *address] { return IconFetch::get(address, IconFetch::Settings{}); });
     co_return co_await request;
 }
 

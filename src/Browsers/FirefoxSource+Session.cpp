@@ -123,7 +123,7 @@ Task<BrowserSource::Result<std::optional<std::vector<FirefoxSource::SessionWindo
 
     // A session runs to megabytes: reading, decoding and parsing it stay off the main loop. The awaiter is
     // named: g++ 12 destroys a lambda's captures twice when the lambda is a temporary of the co_await.
-    auto reading = detached([path]() -> std::expected<std::vector<SessionWindow>, SourceFailure> {
+    auto reading = detached(queues::sessionReads, [path]() -> std::expected<std::vector<SessionWindow>, SourceFailure> {
         auto bytes = files::readBytes(path);
         if (!bytes) return std::unexpected(SourceFailure::other(bytes.error().description));
         auto json = decodeMozLz4(*bytes);

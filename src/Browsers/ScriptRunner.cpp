@@ -41,14 +41,13 @@ ScriptRunner::Result<ScriptValue> sendOnQueue(const AppleEvent& event, double ti
 std::string ScriptRunner::Failure::description() const { return fmt::format("{} ({})", message, number); }
 
 SerialQueue& ScriptRunner::queue() {
-    // Lives as long as the process: work may still be queued on it while the program ends.
-    static SerialQueue* shared = new SerialQueue("ScriptRunner");
-    return *shared;
+    static SerialQueue shared(queues::scriptRunner);
+    return shared;
 }
 
 SerialQueue& ScriptRunner::raiseQueue() {
-    static SerialQueue* shared = new SerialQueue("ScriptRunner.raise");
-    return *shared;
+    static SerialQueue shared(queues::scriptRunnerRaise);
+    return shared;
 }
 
 ScriptRunner::Result<ScriptValue> ScriptRunner::runOnQueue(const std::string& source, bool keep) {
@@ -74,7 +73,8 @@ ScriptRunner::Result<ScriptValue> ScriptRunner::runOnQueue(const std::string& so
 }
 
 Task<ScriptRunner::Result<ScriptValue>> ScriptRunner::run(std::string source, bool keep) {
-    co_return co_await queue().run([this, &source, keep] { return runOnQueue(source, keep); });
+    auto running = [this, &source, keep] { return runOnQueue(source, keep); };
+    co_return co_await queue().run(std::move(running));
 }
 
 Task<ScriptRunner::Result<ScriptValue>> ScriptRunner::get(Specifier specifier, std::int32_t pid, Context context) {
@@ -108,7 +108,8 @@ Task<ScriptRunner::Result<ScriptValue>> ScriptRunner::send(std::string eventClas
 
     SerialQueue& target = context.raising ? raiseQueue() : queue();
     double timeout = context.raising ? raiseReplyTimeout : replyTimeout;
-    co_return co_await target.run([&event, timeout] { return sendOnQueue(event, timeout); });
+    auto sending = [&event, timeout] { return sendOnQueue(event, timeout); };
+    co_return co_await target.run(std::move(sending));
 }
 
 }  // namespace norvale

@@ -34,7 +34,7 @@ ScriptValue rectangle(const std::vector<std::uint8_t>& data) {
 
 }  // namespace
 
-ScriptValue::ScriptValue(const AEDesc& descriptor) {
+ScriptValue::ScriptValue(const AEDesc& descriptor, std::size_t depth) {
     switch (descriptor.descriptorType()) {
     case dt::boolean:
     case dt::trueValue:
@@ -51,10 +51,12 @@ ScriptValue::ScriptValue(const AEDesc& descriptor) {
         if (auto number = descriptor.doubleValue()) value = *number;
         return;
     case dt::list: {
+        if (depth == kMaxDepth) return;
         List converted;
         converted.reserve(descriptor.count());
         for (std::size_t index = 1; index <= descriptor.count(); ++index) {
-            converted.emplace_back(descriptor.item(static_cast<std::int64_t>(index)).value_or(AEDesc::null()));
+            converted.push_back(
+                ScriptValue(descriptor.item(static_cast<std::int64_t>(index)).value_or(AEDesc::null()), depth + 1));
         }
         value = std::move(converted);
         return;

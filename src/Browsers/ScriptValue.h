@@ -24,7 +24,11 @@ public:
     // Converts by the descriptor's type: Booleans, numbers, lists (a rectangle too, as the four numbers
     // left, top, right, bottom), missing values and null as themselves, anything else as its text when
     // it has one.
-    explicit ScriptValue(const AEDesc& descriptor);
+    // Lists nested deeper than `kMaxDepth` are cut off there, each as missing.
+    explicit ScriptValue(const AEDesc& descriptor) : ScriptValue(descriptor, 0) {}
+
+    // Replies nest lists a few levels deep; the bound keeps the conversion's recursion short.
+    static constexpr std::size_t kMaxDepth = 100;
 
     static ScriptValue list(List items) { return ScriptValue(Storage(std::move(items))); }
     static ScriptValue text(std::string text) { return ScriptValue(Storage(std::move(text))); }
@@ -58,6 +62,7 @@ public:
 private:
     using Storage = std::variant<std::monostate, List, std::string, double, bool>;
     explicit ScriptValue(Storage value) : value(std::move(value)) {}
+    ScriptValue(const AEDesc& descriptor, std::size_t depth);
 
     Storage value;
 };

@@ -113,7 +113,8 @@ Task<BrowserSource::Result<void>> WebKitSource::activate(BrowserTab tab) {
         raiseWindow(tab.windowID, frameFromBounds(*bounds), tab.title);
         co_return Result<void>{};
     }
-    auto raised = co_await raise(tab.windowID, ScriptRunner::Context{});
+    ScriptRunner::Context ordinary;
+    auto raised = co_await raise(tab.windowID, ordinary);
     if (!raised) co_return raised;
     // The window is forward already; pressing the tab in its strip is a best effort.
     if (auto window = accessibilityWindow(tab.windowID)) {

@@ -121,9 +121,36 @@ std::expected<std::string, JsonFailure> written(const Json& value, bool pretty) 
     return std::move(writer.out);
 }
 
+// Deeper than any file the program reads is nested. Copying, comparing and writing a value recurse once
+// per level, so a document nested deeper is refused before it is parsed.
+constexpr std::size_t kMaxDepth = 512;
+
+bool nestedTooDeep(std::string_view text) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::expected<Json, JsonFailure> parse(std::string_view text) {
+    if (nestedTooDeep(text)) return std::unexpected(JsonFailure{fmt::format("nested deeper than {} levels", kMaxDepth)});
     // nlohmann reports a syntax error by throwing; it is caught here so that no exception leaves the module.
     try {
         return Json::parse(text.begin(), text.end());

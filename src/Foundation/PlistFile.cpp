@@ -1,5 +1,8 @@
 #include "Foundation/PlistFile.h"
 
+#include "Foundation/PlistShape.h"
+#include "Foundation/Text.h"
+
 #include <fmt/format.h>
 #include <plist/plist.h>
 
@@ -22,6 +25,26 @@ struct NodeDeleter {
     void operator()(void* node) const { plist_free(node); }
 };
 using Node = std::unique_ptr<void, NodeDeleter>;
+
+// Text the library writes as it was read: UTF-8 without NUL. The binary writer turns other bytes into a
+// file the reader refuses, and stops a string at its first NUL, so such a list is refused when read and
+// never written, rather than lost at the next start.
+bool storable(std::string_view text) { return text.find('\0') == std::string_view::npos && text::isValidUtf8(text); }
+
+PlistFailure unstorableText() {
+    return PlistFailure{"The property list holds text that isn’t UTF-8 or holds a NUL character."};
+}
+
+bool allStorable(const PlistValue& value) {
+    if (const auto* text = value.string()) return storable(*text);
+    if (const auto* items = value.array()) return std::ranges::all_of(*items, allStorable);
+    if (const auto* members = value.dictionary()) {
+        return std::ranges::all_of(*members, [](const auto& member) {
+            return storable(member.first) && allStorable(member.second);
+        });
+    }
+    return true;
+}
 
 // libplist 2.2 has one integer type and decides how to write it from a width it keeps privately: a
 // node made from a number is written as signed, one parsed from text above INT64_MAX as unsigned. The
@@ -104,6 +127,10 @@ std::expected<PlistValue, PlistFailure> fromNode(plist_t node) {
             }
             std::string name = key ? key : "";
             std::free(key);
+            if (!storable(name)) {
+                std::free(iterator);
+                return std::unexpected(unstorableText());
+            }
             auto converted = fromNode(member);
             if (!converted) {
                 std::free(iterator);
@@ -126,10 +153,11 @@ std::expected<PlistValue, PlistFailure> fromNode(plist_t node) {
         return PlistValue(std::move(items));
     }
     case PLIST_STRING: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        std::string value = text ? text : "";
-        std::free(text);
+        // By its length: the library keeps a NUL it read, and its copying accessor aborts on one.
+        std::uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        std::string value = text ? std::string(text, length) : std::string();
+        if (!storable(value)) return std::unexpected(unstorableText());
         return PlistValue(std::move(value));
     }
     case PLIST_UINT: {
@@ -178,6 +206,7 @@ std::expected<PlistValue, PlistFailure> decode(std::string_view bytes) {
     if (bytes.empty()) return std::unexpected(PlistFailure{"The property list is empty."});
     if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
         return std::unexpected(PlistFailure{"The property list is too large."});
+    if (auto fault = shapeFault(bytes)) return std::unexpected(PlistFailure{std::move(*fault)});
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
     if (!root) return std::unexpected(PlistFailure{"The data isn’t a property list in XML or binary form."});
@@ -220,6 +249,7 @@ std::expected<PlistValue, PlistFailure> readFile(const std::filesystem::path& pa
 
 std::expected<void, PlistFailure> writeFile(const std::filesystem::path& path, const PlistValue& value,
                                             PlistFormat format) {
+    if (!allStorable(value)) return std::unexpected(unstorableText());
     std::string bytes = encode(value, format);
     std::filesystem::path temporary = path;
     // Unique per process and per write, so two writers of one file never share a temporary.

@@ -6,6 +6,7 @@
 #include "Runtime/MainLoop.h"
 #include "System/UserDefaults.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -101,6 +102,15 @@ void ClosedTabStore::record(const BrowserTab& tab) {
 void ClosedTabStore::remove(const ClosedTab& entry) {
     entriesField.mutate([&](std::vector<ClosedTab>& list) {
         std::erase_if(list, [&](const ClosedTab& kept) { return kept.id == entry.id; });
+    });
+    save();
+}
+
+void ClosedTabStore::putBack(const ClosedTab& entry, std::size_t position) {
+    if (std::ranges::any_of(entriesField.peek(), [&](const ClosedTab& kept) { return kept.id == entry.id; })) return;
+    entriesField.mutate([&](std::vector<ClosedTab>& list) {
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(position, list.size())), entry);
+        if (list.size() > kMaxEntries) list.resize(kMaxEntries);
     });
     save();
 }

@@ -43,6 +43,8 @@ public:
     void record(const BrowserTab& tab);
     // Forgets the entry with the given entry's id, if it is still there.
     void remove(const ClosedTab& entry);
+    // Puts a removed entry back at the position it had, unchanged, unless it is there already.
+    void putBack(const ClosedTab& entry, std::size_t position);
 
     // Decisions.
 

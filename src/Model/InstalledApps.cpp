@@ -2,6 +2,7 @@
 
 #include "Foundation/Files.h"
 #include "Foundation/Text.h"
+#include "Platform/FileManager.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemInfo.h"
 #include "Platform/Workspace.h"
@@ -17,49 +18,31 @@ namespace norvale {
 
 namespace {
 
-// The application folders as the workspace knows them: every installed bundle is a folder on the disk,
-// and so is every folder above one. A folder with no bundle below it cannot be listed.
-class BundleFolders {
-public:
-    struct Entry {
-        std::string name;
-        std::string path;
-    };
-
-    explicit BundleFolders(const std::vector<BundleInfo>& bundles) {
-        for (const auto& bundle : bundles) paths.push_back(withoutTrailingSlash(bundle.path));
-    }
-
-    // One level of the folder, hidden entries left out, sorted by name in plain order (capitals first).
-    std::optional<std::vector<Entry>> entries(const std::string& folder) const {
-        std::string start = files::joined(withoutTrailingSlash(folder), "");
-        bool found = false;
-        std::set<std::string, std::less<>> names;
-        for (const auto& path : paths) {
-            if (path.size() <= start.size() || !path.starts_with(start)) continue;
-            found = true;
-            std::string_view rest = std::string_view(path).substr(start.size());
-            std::string_view name = rest.substr(0, rest.find('/'));
-            if (name.empty() || name.starts_with('.')) continue;
-            names.emplace(name);
-        }
-        if (!found) return std::nullopt;
-        std::vector<Entry> list;
-        for (const auto& name : names) list.push_back(Entry{name, start + name});
-        std::stable_sort(list.begin(), list.end(), [](const Entry& left, const Entry& right) {
-            return text::plainCompare(left.name, right.name) == std::strong_ordering::less;
-        });
-        return list;
-    }
-
-    static std::string withoutTrailingSlash(std::string path) {
-        while (path.size() > 1 && path.ends_with('/')) path.pop_back();
-        return path;
-    }
-
-private:
-    std::vector<std::string> paths;
+struct Listed {
+    std::string name;
+    std::string path;
+    std::optional<bool> isDirectory;
 };
+
+// One level of the folder, hidden entries left out, sorted by name in plain order (capitals first); none
+// when the folder cannot be listed.
+std::optional<std::vector<Listed>> entries(const FileManager& fileManager, const std::string& folder) {
+    auto contents = fileManager.contentsOfDirectory(folder);
+    if (!contents) return std::nullopt;
+    std::vector<Listed> list;
+    list.reserve(contents->size());
+    for (auto& entry : *contents)
+        list.push_back(Listed{std::string(files::lastComponent(entry.path)), std::move(entry.path), entry.isDirectory});
+    std::stable_sort(list.begin(), list.end(), [](const Listed& left, const Listed& right) {
+        return text::plainCompare(left.name, right.name) == std::strong_ordering::less;
+    });
+    return list;
+}
+
+std::string withoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.ends_with('/')) path.pop_back();
+    return path;
+}
 
 // The extension after the name's last dot; a name that only starts with a dot has none.
 std::string_view pathExtension(std::string_view name) {
@@ -114,11 +97,11 @@ void InstalledApps::refresh() { start(); }
 
 Task<void> InstalledApps::scanAndApply(std::vector<std::string> folders, std::optional<std::string> own) {
     std::weak_ptr<int> alive = lifetime;
-    // Opening every bundle is slow: the scan runs on a thread of its own with copies of what it needs.
+    // Opening every bundle is slow: the scan runs off the loop with copies of what it needs.
     auto read = [scanFolders = scanner, folders = std::move(folders), own = std::move(own)] {
         return scanFolders(folders, own);
     };
-    auto found = co_await detached(std::move(read));
+    auto found = co_await detached(queues::installedAppScan, std::move(read));
     if (alive.expired()) co_return;
     readingFlag = false;
     readAtValue = MainLoop::current().now();
@@ -139,23 +122,24 @@ std::vector<std::string> InstalledApps::folders() {
 
 std::vector<InstalledApp> InstalledApps::scan(const std::vector<std::string>& folders,
                                               const std::optional<std::string>& own) {
-    Workspace& workspace = platform::workspace();
-    BundleFolders disk(workspace.installedApplications());
+    const FileManager& fileManager = platform::fileManager();
     std::set<std::string, std::less<>> scanned;
-    for (const auto& folder : folders) scanned.insert(BundleFolders::withoutTrailingSlash(folder));
+    for (const auto& folder : folders) scanned.insert(withoutTrailingSlash(folder));
 
-    AppList list(workspace, own);
+    AppList list(platform::workspace(), own);
     for (const auto& folder : folders) {
-        auto entries = disk.entries(folder);
-        if (!entries) continue;
-        for (const auto& entry : *entries) {
+        auto listed = entries(fileManager, folder);
+        if (!listed) continue;
+        for (const auto& entry : *listed) {
             if (isAppName(entry.name)) {
                 list.add(entry.path);
                 continue;
             }
+            // Entries whose directory flag cannot be read are passed over, as plain files are.
+            if (entry.isDirectory != true) continue;
             // A scanned folder inside another ("/Applications/Utilities") is read in its own turn.
-            if (scanned.contains(entry.path)) continue;
-            auto inner = disk.entries(entry.path);
+            if (scanned.contains(withoutTrailingSlash(entry.path))) continue;
+            auto inner = entries(fileManager, entry.path);
             if (!inner) continue;
             // Only one level of plain subfolders: what is not an app here is not looked into.
             for (const auto& child : *inner)

@@ -54,7 +54,8 @@ public:
     // The folders scanned, in this order; the first copy of an app in this order is the one listed.
     static std::vector<std::string> folders();
     // Every app bundle in the folders and one level of plain subfolders, leaving out `own` (the program
-    // never lists itself) and later copies of an app already found. Reads the workspace and nothing else.
+    // never lists itself) and later copies of an app already found. Lists the folders through the file
+    // manager and opens the bundles through the workspace; changes nothing.
     static std::vector<InstalledApp> scan(const std::vector<std::string>& folders,
                                           const std::optional<std::string>& own);
 

@@ -7,9 +7,11 @@
 // One store for the process, main thread only.
 
 #include "Foundation/Json.h"
+#include "Model/AppWindow.h"
 #include "Model/Pin.h"
 #include "Model/PinnedWindow.h"
 #include "Model/Tab/BrowserTab.h"
+#include "Model/Tab/BrowserWindow.h"
 #include "Model/Tab/Profile.h"
 #include "Platform/Defaults.h"
 #include "Runtime/Observed.h"
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -35,6 +38,24 @@ public:
         double until = 0;  // wall-clock seconds, as `MainLoop::now` tells them
         std::function<void(const Pin&)> raise;
     };
+
+    // One pin's bid in a re-linking pass: its position in the list and each window it could be, by key,
+    // with how well the window fits it.
+    struct Claim {
+        std::size_t position = 0;
+        std::vector<std::pair<std::string, double>> candidates;
+    };
+    // What a re-linking pass made of the list: the new list, the pins it linked to a window, and the
+    // window keys it saw (the fresh keys of the next pass are the ones not among them).
+    struct Relinked {
+        std::vector<Pin> pins;
+        std::set<Uuid> woke;
+        std::set<std::string> seen;
+    };
+    // Bundle identifier of each browser read in a pass, to its process (absent without one).
+    using ReadMap = std::map<std::string, std::optional<std::int32_t>, std::less<>>;
+    // Bundle identifier of each running browser, to its process.
+    using RunningMap = std::map<std::string, std::int32_t, std::less<>>;
 
     static constexpr std::size_t kSlots = 9;
     static constexpr std::string_view kDefaultsKey = "pins";
@@ -75,6 +96,16 @@ public:
     // The end of a re-linking pass: the list it made and the pins it linked to a window.
     void commit(std::vector<Pin> newPins, const std::set<Uuid>& woke);
 
+    // After a read of the browsers: links browser-window pins again to the live windows that look most
+    // like them, marks pins whose window vanished from a browser that was read, and drops those still
+    // missing from the pass before.
+    void updateBrowserWindows(std::span<const BrowserTab> tabs, const ReadMap& read, const RunningMap& running);
+    // After a read of other apps' windows, the same for app-window pins. `stillThere` tells whether the
+    // window server still knows a window number that no listed window has.
+    void updateAppWindows(std::span<const AppWindow> windows, const std::set<std::int32_t>& running,
+                          const std::set<std::int32_t>& failed,
+                          const std::function<bool(std::uint32_t)>& stillThere);
+
     // Keys of the app and browser windows seen at the previous app-window and browser passes.
     std::set<std::string> lastAppKeys;
     std::set<std::string> lastBrowserKeys;
@@ -87,6 +118,26 @@ public:
     // The live tab of a tab pin: the best match, then a tab active in its window, then the smaller
     // window order, then the first in the list.
     static std::optional<BrowserTab> tab(const Pin& pin, std::span<const BrowserTab> tabs);
+    // The passes themselves, over a copy of the list and the keys seen at the previous pass.
+    static Relinked relinkBrowserWindows(std::vector<Pin> pins, const std::set<std::string>& lastKeys,
+                                         std::span<const BrowserTab> tabs, const ReadMap& read,
+                                         const RunningMap& running);
+    static Relinked relinkAppWindows(std::vector<Pin> pins, const std::set<std::string>& lastKeys,
+                                     std::span<const AppWindow> windows, const std::set<std::int32_t>& running,
+                                     const std::set<std::int32_t>& failed,
+                                     const std::function<bool(std::uint32_t)>& stillThere);
+    // How well a live browser window fits a browser-window pin; absent when it can't be the pinned one.
+    static std::optional<double> score(const Pin& pin, const PinnedWindow& window, const BrowserWindow& candidate);
+    // How well another app's live window fits an app-window pin; absent when it can't be the pinned one.
+    static std::optional<double> score(const Pin& pin, const PinnedWindow& window, const AppWindow& candidate);
+    // A title up to its first " — " (else its first " - "), trimmed; the whole title when it has neither.
+    static std::string titleBase(std::string_view title);
+    // Position to window key: best scores first, no window to two pins, no pin to two windows, and a tie
+    // at the best remaining score links neither side in this pass.
+    static std::map<std::size_t, std::string> assign(const std::vector<Claim>& claims);
+    // The panel row id of a browser window: "window|" + bundle identifier + "|" + window id.
+    static std::string windowKey(const BrowserWindow& window);
+
     // The stored text read back: absent when any part of it can't be read. Window pins come back
     // unlinked, as nothing live survives a restart.
     static std::optional<std::vector<Pin>> decoded(std::string_view text);

@@ -7,6 +7,8 @@
 #include "Foundation/Files.h"
 #include "Foundation/Json.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -176,7 +178,11 @@ std::expected<void, SavedWindowStore::Failure> SavedWindowStore::write() {
     auto document = encode(list);
     if (!document) return std::unexpected(document.error());
 
+    // A file that is there but can't be read may hold windows this store never saw: it is not replaced.
     auto previous = files::readBytes(path);
+    if (!previous && previous.error().code != ENOENT) {
+        return std::unexpected(failure(fmt::format("the saved windows file can't be read: {}", previous.error().description)));
+    }
     if (previous && !previous->empty() && !decode(asText(*previous))) {
         if (auto kept = files::writeAtomically(asidePath(path, MainLoop::current().now()), *previous); !kept) {
             return std::unexpected(failure(kept.error().description));

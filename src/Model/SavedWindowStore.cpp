@@ -55,13 +55,7 @@ std::expected<SavedWindow, SavedWindowStore::Failure> SavedWindowStore::add(cons
     copy.name = uniqueName(saved.name);
     auto list = entriesField.peek();
     list.insert(list.begin(), copy);
-    entriesField.set(std::move(list));
-    if (auto written = write(); !written) {
-        auto without = entriesField.peek();
-        std::erase_if(without, [&](const SavedWindow& entry) { return entry.id == copy.id; });
-        entriesField.set(std::move(without));
-        return std::unexpected(written.error());
-    }
+    if (auto written = commit(std::move(list)); !written) return std::unexpected(written.error());
     return copy;
 }
 
@@ -78,45 +72,48 @@ std::expected<void, SavedWindowStore::Failure> SavedWindowStore::update(const Sa
     renewed.linkedPID = old.linkedPID;
     auto list = entriesField.peek();
     list[*at] = std::move(renewed);
-    entriesField.set(std::move(list));
-    if (auto written = write(); !written) {
-        auto restored = entriesField.peek();
-        restored[*at] = old;
-        entriesField.set(std::move(restored));
-        return std::unexpected(written.error());
-    }
+    if (auto written = commit(std::move(list)); !written) return std::unexpected(written.error());
     if (undoable) keepForUndo(Undoable{.kind = Undoable::Kind::overwritten, .window = std::move(old)});
     return {};
 }
 
-void SavedWindowStore::rename(const SavedWindow& saved, std::string_view name) {
-    auto newName = text::trimmed(name);
-    if (newName.empty()) return;
-    auto at = position(saved.id);
-    if (!at) return;
-    auto list = entriesField.peek();
-    list[*at].name = std::move(newName);
+std::expected<void, SavedWindowStore::Failure> SavedWindowStore::commit(std::vector<SavedWindow> list) {
+    auto before = entriesField.peek();
     entriesField.set(std::move(list));
-    (void)write();
+    auto written = write();
+    if (!written) entriesField.set(std::move(before));
+    return written;
 }
 
-void SavedWindowStore::remove(const SavedWindow& saved, bool undoable) {
+std::expected<void, SavedWindowStore::Failure> SavedWindowStore::rename(const SavedWindow& saved,
+                                                                       std::string_view name) {
+    auto newName = text::trimmed(name);
+    if (newName.empty()) return {};
     auto at = position(saved.id);
-    if (!at) return;
+    if (!at) return {};
+    auto list = entriesField.peek();
+    list[*at].name = std::move(newName);
+    return commit(std::move(list));
+}
+
+std::expected<void, SavedWindowStore::Failure> SavedWindowStore::remove(const SavedWindow& saved, bool undoable) {
+    auto at = position(saved.id);
+    if (!at) return {};
     auto list = entriesField.peek();
     SavedWindow removed = list[*at];
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(*at));
-    entriesField.set(std::move(list));
-    (void)write();
+    if (auto written = commit(std::move(list)); !written) return written;
     if (undoable) keepForUndo(Undoable{.kind = Undoable::Kind::deleted, .window = std::move(removed), .index = *at});
+    return {};
 }
 
 void SavedWindowStore::keepForUndo(Undoable change) {
     Uuid id = change.window.id;
     undoableField.force(std::move(change));
     undoTask.cancel();
-    // A timer the store owns: it ends with the store, and a newer undo or `undo()` cancels it.
-    undoTask = MainLoop::current().after(kUndoSeconds, [this, id] { forgetUndo(id); });
+    // A timer the store owns: it ends with the store, and a newer undo or `undo()` cancels it. The ten
+    // seconds are the clock's: a sleep in between counts.
+    undoTask = MainLoop::current().afterContinuous(kUndoSeconds, [this, id] { forgetUndo(id); });
 }
 
 void SavedWindowStore::forgetUndo(const Uuid& id) {
@@ -125,32 +122,39 @@ void SavedWindowStore::forgetUndo(const Uuid& id) {
     undoableField.force(std::nullopt);
 }
 
-std::optional<SavedWindow> SavedWindowStore::undo() {
+std::expected<std::optional<SavedWindow>, SavedWindowStore::Failure> SavedWindowStore::undo() {
     auto pending = undoableField.peek();
     if (!pending) return std::nullopt;
-    undoTask.cancel();
-    undoableField.force(std::nullopt);
     auto list = entriesField.peek();
+    SavedWindow restored = pending->window;
     if (pending->kind == Undoable::Kind::overwritten) {
         auto at = position(pending->window.id);
-        if (!at) return std::nullopt;
-        SavedWindow restored = pending->window;
+        if (!at) {
+            dropUndo();
+            return std::nullopt;
+        }
         // The link made since the update stays: it names a window that is open now.
         restored.linkedWindow = list[*at].linkedWindow;
         restored.linkedPID = list[*at].linkedPID;
         list[*at] = restored;
-        entriesField.set(std::move(list));
-        (void)write();
-        return restored;
+    } else {
+        auto index = std::min(pending->index, list.size());
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), pending->window);
     }
-    auto index = std::min(pending->index, list.size());
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), pending->window);
-    entriesField.set(std::move(list));
-    (void)write();
-    return pending->window;
+    // A failed write leaves the change undoable, for as long as it was.
+    if (auto written = commit(std::move(list)); !written) return std::unexpected(written.error());
+    dropUndo();
+    return restored;
 }
 
-void SavedWindowStore::link(const SavedWindow& saved, std::string_view windowKey, std::optional<std::int32_t> pid) {
+void SavedWindowStore::dropUndo() {
+    undoTask.cancel();
+    undoableField.force(std::nullopt);
+}
+
+std::expected<void, SavedWindowStore::Failure> SavedWindowStore::link(const SavedWindow& saved,
+                                                                     std::string_view windowKey,
+                                                                     std::optional<std::int32_t> pid) {
     auto list = entriesField.peek();
     for (auto& entry : list) {
         if (entry.linkedWindow == windowKey && entry.id != saved.id) {
@@ -159,23 +163,23 @@ void SavedWindowStore::link(const SavedWindow& saved, std::string_view windowKey
         }
     }
     auto found = std::ranges::find(list, saved.id, &SavedWindow::id);
-    bool exists = found != list.end();
-    if (exists) {
-        found->linkedWindow = std::string(windowKey);
-        found->linkedPID = pid;
+    if (found == list.end()) {
+        // Only the other entries' links go, and nothing is written for an entry that is gone.
+        entriesField.set(std::move(list));
+        return {};
     }
-    entriesField.set(std::move(list));
-    if (exists) (void)write();
+    found->linkedWindow = std::string(windowKey);
+    found->linkedPID = pid;
+    return commit(std::move(list));
 }
 
-void SavedWindowStore::unlink(const SavedWindow& saved) {
+std::expected<void, SavedWindowStore::Failure> SavedWindowStore::unlink(const SavedWindow& saved) {
     auto at = position(saved.id);
-    if (!at || !entriesField.peek()[*at].linkedWindow) return;
+    if (!at || !entriesField.peek()[*at].linkedWindow) return {};
     auto list = entriesField.peek();
     list[*at].linkedWindow.reset();
     list[*at].linkedPID.reset();
-    entriesField.set(std::move(list));
-    (void)write();
+    return commit(std::move(list));
 }
 
 std::optional<SavedWindow> SavedWindowStore::set(std::string_view linkedTo) const {
@@ -206,7 +210,8 @@ std::optional<BrowserWindow> SavedWindowStore::window(const SavedWindow& saved, 
     return open;
 }
 
-void SavedWindowStore::prune(std::span<const BrowserTab> tabs, const ReadMap& read) {
+std::expected<void, SavedWindowStore::Failure> SavedWindowStore::prune(std::span<const BrowserTab> tabs,
+                                                                      const ReadMap& read) {
     std::set<std::string, std::less<>> openKeys;
     for (const auto& tab : tabs) openKeys.insert(windowKey(tab));
     auto list = entriesField.peek();
@@ -220,9 +225,8 @@ void SavedWindowStore::prune(std::span<const BrowserTab> tabs, const ReadMap& re
         entry.linkedPID.reset();
         dropped = true;
     }
-    if (!dropped) return;
-    entriesField.set(std::move(list));
-    (void)write();
+    if (!dropped) return {};
+    return commit(std::move(list));
 }
 
 }  // namespace norvale

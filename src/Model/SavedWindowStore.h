@@ -54,7 +54,8 @@ public:
     // "Library/Application Support/Norvale/saved-windows.json" in the home folder.
     static const std::string& defaultFile();
 
-    // Reads `file` once; a file that is missing or does not decode gives an empty list.
+    // Reads `file` once; a file that is missing or does not decode gives an empty list. So does one that
+    // can't be read at all, and then no change replaces it: each reports the failure.
     explicit SavedWindowStore(std::string file);
     SavedWindowStore(const SavedWindowStore&) = delete;
     SavedWindowStore& operator=(const SavedWindowStore&) = delete;
@@ -73,22 +74,27 @@ public:
     // handed back.
     std::expected<void, Failure> update(const SavedWindow& saved, const BrowserWindow& window,
                                         std::optional<Rect> frame, bool undoable);
+    // Every change below is written at once; on a failed write the entries stay as they were, equal to the
+    // file, and the failure is handed back.
+
     // A name that is empty once trimmed changes nothing; two entries may share a name after a rename.
-    void rename(const SavedWindow& saved, std::string_view name);
-    void remove(const SavedWindow& saved, bool undoable);
-    // The saved window put back, none when there was nothing to undo or the updated entry is gone.
-    std::optional<SavedWindow> undo();
+    std::expected<void, Failure> rename(const SavedWindow& saved, std::string_view name);
+    std::expected<void, Failure> remove(const SavedWindow& saved, bool undoable);
+    // The saved window put back, none when there was nothing to undo or the updated entry is gone. After a
+    // failed write the change stays undoable.
+    std::expected<std::optional<SavedWindow>, Failure> undo();
 
     // Links the entry to an open window, taking the key away from any other entry.
-    void link(const SavedWindow& saved, std::string_view windowKey, std::optional<std::int32_t> pid);
-    void unlink(const SavedWindow& saved);
+    std::expected<void, Failure> link(const SavedWindow& saved, std::string_view windowKey,
+                                      std::optional<std::int32_t> pid);
+    std::expected<void, Failure> unlink(const SavedWindow& saved);
     // The entry linked to the open window with this key.
     std::optional<SavedWindow> set(std::string_view linkedTo) const;
     // The open window the entry is linked to, rebuilt from `tabs`; none when it shows no tab of it.
     std::optional<BrowserWindow> window(const SavedWindow& saved, std::span<const BrowserTab> tabs) const;
     // Drops links of browsers read in this pass whose window is gone or whose process changed; links of
     // browsers not read keep.
-    void prune(std::span<const BrowserTab> tabs, const ReadMap& read);
+    std::expected<void, Failure> prune(std::span<const BrowserTab> tabs, const ReadMap& read);
 
     // The file's document for a list of saved windows, and the list a document holds (none when any part
     // of it is missing or of the wrong kind).
@@ -100,6 +106,9 @@ private:
     std::string uniqueName(const std::string& name) const;
     void keepForUndo(Undoable change);
     void forgetUndo(const Uuid& id);
+    void dropUndo();
+    // Makes `list` the entries and writes them; on failure the entries are put back.
+    std::expected<void, Failure> commit(std::vector<SavedWindow> list);
     std::expected<void, Failure> write();
 
     Observed<std::vector<SavedWindow>> entriesField;

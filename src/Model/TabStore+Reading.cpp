@@ -77,8 +77,13 @@ Task<void> TabStore::read() {
         }
     }
 
+    std::set<std::string, std::less<>> readIDs;
+    for (const auto& entry : read) readIDs.insert(entry.first);
+    // The list as it stood ahead of this read's assignment; a shared pointer, so nothing is copied.
+    auto old = snapshotField.peek();
     auto tabs = accounts.resolve(merged(registry.all(), std::move(read)));
-    if (tabs != snapshotField.peek()->tabs) setTabs(std::move(tabs));
+    if (tabs != old->tabs) setTabs(std::move(tabs));
+    handOff(old->tabs, readIDs);
     problemsField.set(std::move(lines));
     lastRefreshField.set(MainLoop::current().now());
 }

@@ -1,5 +1,6 @@
 #include "Model/TabStore.h"
 
+#include "Model/BackHistory.h"
 #include "Platform/Platform.h"
 
 #include <algorithm>
@@ -21,8 +22,9 @@ void TabStore::startWatching() {
 Task<void> TabStore::pollOnce(std::shared_ptr<BrowserSource> source) {
     std::string bundleID = source->kind().bundleID;
     asking.insert(bundleID);
-    co_await noteFront(std::move(source));
+    auto front = co_await noteFront(std::move(source));
     asking.erase(bundleID);
+    if (front && followers.history) followers.history->browserTabSeen(*front);
 }
 
 std::shared_ptr<BrowserSource> TabStore::frontBrowser() {

@@ -8,11 +8,18 @@
 
 #include "Browsers/BrowserDetection.h"
 #include "Browsers/BrowserSource.h"
+#include "Model/ClosedTab.h"
 #include "Model/ClosedTabStore.h"
+#include "Model/Pin.h"
+#include "Model/SavedTab.h"
+#include "Model/SavedWindow.h"
+#include "Model/SavedWindowStore.h"
 #include "Model/Tab/BrowserKind.h"
 #include "Model/Tab/BrowserRegistry.h"
 #include "Model/Tab/BrowserTab.h"
+#include "Model/Tab/BrowserWindow.h"
 #include "Model/Tab/GoogleAccountBook.h"
+#include "Model/Tab/Profile.h"
 #include "Model/Tab/TabSnapshot.h"
 #include "Runtime/MainLoop.h"
 #include "Runtime/Observed.h"
@@ -25,11 +32,17 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace norvale {
+
+class BackHistory;
+class PinStore;
+class SavedWindowStore;
 
 class TabStore {
 public:
@@ -42,6 +55,26 @@ public:
     static constexpr double kPollInterval = 3.0;
     static constexpr double kPollTolerance = 0.5;
     static constexpr std::size_t kMaxRecents = 200;
+    // Opening a pin reads the browsers first unless they were read this lately.
+    static constexpr double kPinReadAge = 2.0;
+
+    // The stores that follow live tabs and windows besides the closed-tab list: after every read each is
+    // told what changed, after the closed tabs and in this order. They are built over the tab store, so
+    // the composition root connects them once it has both.
+    struct Followers {
+        BackHistory* history = nullptr;
+        SavedWindowStore* savedWindows = nullptr;
+        PinStore* pins = nullptr;
+    };
+
+    // Why a saved window could not be saved or updated, in the tab store's own terms.
+    struct SaveFailure {
+        std::string description;
+        bool operator==(const SaveFailure&) const = default;
+    };
+    // What the saved-window commands hand back: the tab store's own failure, the saved-window store's,
+    // or the browser's, each as it came.
+    using SavedWindowFailure = std::variant<SaveFailure, SavedWindowStore::Failure, SourceFailure>;
 
     // Built on first use with the catalogue, detection, permission tracker and account book of the process.
     static TabStore& shared();
@@ -82,10 +115,34 @@ public:
     // The sources of the running browsers, in the order the system lists running applications.
     std::vector<std::shared_ptr<BrowserSource>> runningSources();
 
+    void connect(Followers stores) { followers = stores; }
+    // The window chain's hook, told after a read that changed the tab list; the chain sets it.
+    void connectWindowChain(std::function<void()> windowsChanged) { chainHook = std::move(windowsChanged); }
+
     // Reads every running browser; a refresh asked for while one runs waits for that one.
     Task<void> refresh();
     // Reads unless the last read ended less than `seconds` ago.
     Task<void> refreshIfOlder(double seconds);
+
+    // Commands between the browsers and the program's own records. Only the saved-window commands that
+    // can fail say why; a browser that fails to open something is otherwise dropped.
+
+    // Stores the open window as a saved window linked to it. No read follows.
+    Task<std::expected<SavedWindow, SavedWindowFailure>> save(BrowserWindow window);
+    // Closes a window that was just saved, takes its tabs out of `tabs` and reads again.
+    Task<std::expected<void, SavedWindowFailure>> closeSaved(BrowserWindow window, std::shared_ptr<BrowserSource> source);
+    // Gives the saved window the open window's tabs, profile and frame.
+    Task<std::expected<void, SavedWindowFailure>> update(SavedWindow saved, BrowserWindow window, bool undoable);
+    // Opens the saved window again: with no profile given, the open window it is linked to comes forward
+    // instead; otherwise a new window of its tabs opens, is linked to it, and the browsers are read.
+    Task<void> reopen(SavedWindow saved, std::optional<Profile> profile);
+    // Opens the closed tab's page again in its browser and profile. The entry leaves the list first, so
+    // a second press can't open it twice; when the browser fails it comes back where it was.
+    Task<std::expected<void, SourceFailure>> reopen(ClosedTab entry);
+    // Brings a tab pin's live tab forward, or opens its page in its browser and profile.
+    Task<void> open(Pin pin);
+    // Opens one page of a saved window in the saved window's browser and profile.
+    Task<void> open(SavedTab tab, SavedWindow saved);
 
     // Starts the front-tab poll; the application shell calls it once at launch.
     void startWatching();
@@ -115,6 +172,13 @@ public:
     Task<void> closeDuplicates();
 
     // Decisions.
+
+    // The profile a stored record names: the listed profile with the stored folder, else one made from
+    // the stored name (Arc spaces and WebKit profiles have no folder and go by their shown name), else none.
+    static std::optional<Profile> storedProfile(const std::string& bundleID, const std::optional<std::string>& directory,
+                                                const std::optional<std::string>& name,
+                                                std::span<const Profile> listed);
+    static std::string description(const SavedWindowFailure& failure);
 
     // The problem line of a failed reading.
     static std::string problemLine(const BrowserKind& kind, const SourceFailure& failure);
@@ -146,6 +210,17 @@ private:
     Task<void> readAndFinish();
     Task<void> pollOnce(std::shared_ptr<BrowserSource> source);
     void setTabs(std::vector<BrowserTab> tabs);
+    // The source of a browser named by a stored bundle identifier, with the profile the record names.
+    struct StoredTarget {
+        BrowserKind kind;
+        std::shared_ptr<BrowserSource> source;
+        std::optional<Profile> profile;
+    };
+    std::optional<StoredTarget> storedTarget(const std::string& bundleID, const std::optional<std::string>& directory,
+                                             const std::optional<std::string>& name);
+    // Tells the followers and the window chain what the read that just merged its tabs learnt.
+    // `read` holds the browsers whose reading succeeded in this pass.
+    void handOff(const std::vector<BrowserTab>& old, const std::set<std::string, std::less<>>& read);
     void note(const std::string& key);
 
     BrowserRegistry& registry;
@@ -154,6 +229,8 @@ private:
     SourceFactory factory;
     GoogleAccountBook& accounts;
     ClosedTabStore& closedTabs;
+    Followers followers;
+    std::function<void()> chainHook;
 
     Observed<std::shared_ptr<const TabSnapshot>> snapshotField{std::make_shared<const TabSnapshot>()};
     std::int64_t version = 0;

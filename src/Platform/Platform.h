@@ -21,6 +21,7 @@ class OpenPanel;
 class Defaults;       // user defaults domains, stored as property lists
 class SystemInfo;     // OS version, model, memory, launch arguments, the program's bundle info
 class Tools;          // the system tools the program runs ("/usr/bin/sdef", "/usr/bin/open")
+class FileManager;    // folder listings
 class AppleEvents;    // descriptors sent to processes, the Automation probe
 class AppleScript;    // scripts made, compiled and run
 class ScreenCapture;
@@ -44,6 +45,7 @@ struct Platform {
     Defaults* defaults = nullptr;
     SystemInfo* systemInfo = nullptr;
     Tools* tools = nullptr;
+    FileManager* fileManager = nullptr;
     AppleEvents* appleEvents = nullptr;
     AppleScript* appleScript = nullptr;
     ScreenCapture* screenCapture = nullptr;
@@ -74,6 +76,7 @@ OpenPanel& openPanel();
 Defaults& defaults();
 SystemInfo& systemInfo();
 Tools& tools();
+FileManager& fileManager();
 AppleEvents& appleEvents();
 AppleScript& appleScript();
 ScreenCapture& screenCapture();

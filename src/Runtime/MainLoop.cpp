@@ -1,12 +1,14 @@
 #include "Runtime/MainLoop.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
 namespace norvale {
 
 namespace {
-MainLoop* installedLoop = nullptr;
+// Background threads read it while a test installs its own loop over another one.
+std::atomic<MainLoop*> installedLoop = nullptr;
 }
 
 Timer::Timer(std::shared_ptr<State> state) : state(std::move(state)) {}
@@ -31,16 +33,17 @@ void Timer::detach() { state.reset(); }
 bool Timer::isActive() const { return state && state->active; }
 
 MainLoop& MainLoop::current() {
-    if (!installedLoop) {
+    MainLoop* loop = installedLoop.load(std::memory_order_acquire);
+    if (!loop) {
         std::fprintf(stderr, "norvale: no main loop is installed\n");
         std::abort();
     }
-    return *installedLoop;
+    return *loop;
 }
 
-bool MainLoop::isInstalled() { return installedLoop != nullptr; }
+bool MainLoop::isInstalled() { return installedLoop.load(std::memory_order_acquire) != nullptr; }
 
-void MainLoop::install(MainLoop* loop) { installedLoop = loop; }
+void MainLoop::install(MainLoop* loop) { installedLoop.store(loop, std::memory_order_release); }
 
 void MainLoop::postAfter(double seconds, Job job) { after(seconds, std::move(job)).detach(); }
 

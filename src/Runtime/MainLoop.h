@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Background.h"
+
 #include <functional>
 #include <memory>
 
@@ -49,8 +51,13 @@ public:
 
     // Runs `job` on the loop's thread on a later turn. Safe from any thread.
     virtual void post(Job job) = 0;
-    // Runs `job` once after `seconds`; cancelled with the handle.
+    // Runs `job` once after `seconds`; cancelled with the handle. Like the system's run-loop timers, the
+    // wait stops counting while the machine sleeps.
     [[nodiscard]] virtual Timer after(double seconds, Job job) = 0;
+    // Runs `job` once after `seconds` of the continuous clock (`uptime`), which counts the time the
+    // machine sleeps: a wait the user measures by the clock on the wall, such as how long an undo stays
+    // offered.
+    [[nodiscard]] virtual Timer afterContinuous(double seconds, Job job) = 0;
     // Runs `job` every `interval` seconds; the system may move a firing by up to `tolerance`.
     [[nodiscard]] virtual Timer every(double interval, double tolerance, Job job) = 0;
     // Runs `job` once after `seconds` with no handle to cancel it.
@@ -67,10 +74,8 @@ public:
 
     virtual bool isLoopThread() const = 0;
 
-    // Background work that will hand a result back with `post`. The test loop waits for it to finish
-    // before it calls itself idle.
-    virtual void backgroundStarted() {}
-    virtual void backgroundFinished() {}
+    // The executor of every queue's work (see `Background.h`); it hands results back with `post`.
+    virtual Background& background() = 0;
 };
 
 }  // namespace norvale

@@ -25,14 +25,22 @@ Tracking track(const std::function<void()>& body, std::function<void()> onChange
 void ObservationRegistrar::access() const {
     Tracking scope = detail::currentTrackingScope();
     if (!scope) return;
-    // Scopes that already fired are dropped here, so a field read on every rebuild does not pile them up.
-    std::erase_if(scopes, [](const Tracking& kept) { return kept->isDone(); });
-    if (std::find(scopes.begin(), scopes.end(), scope) == scopes.end()) scopes.push_back(std::move(scope));
+    // Scopes that fired or went are dropped here, so a field read on every rebuild does not pile them up.
+    std::erase_if(scopes, [](const std::weak_ptr<ObservationScope>& kept) {
+        auto alive = kept.lock();
+        return !alive || alive->isDone();
+    });
+    bool known = std::any_of(scopes.begin(), scopes.end(), [&](const auto& kept) { return kept.lock() == scope; });
+    if (!known) scopes.push_back(scope);
 }
 
 void ObservationRegistrar::changed() {
     auto toFire = std::exchange(scopes, {});
-    for (auto& scope : toFire) scope->fire();
+    // Each is held while it fires, since its handler may drop its handle; one whose handle an earlier
+    // handler dropped is gone and doesn't fire.
+    for (auto& kept : toFire) {
+        if (auto scope = kept.lock()) scope->fire();
+    }
 }
 
 }  // namespace norvale

@@ -39,8 +39,9 @@ void popTrackingScope();
 }  // namespace detail
 
 // Runs `body`, recording every observed field it reads into a new innermost scope; `onChange` runs once
-// when any of them changes. The returned handle can cancel the scope; dropping it does not.
-Tracking track(const std::function<void()>& body, std::function<void()> onChange);
+// when any of them changes. The scope lives as long as the returned handle: an owner that keeps it as a
+// member can never be called after it is gone, and dropping the handle cancels the observation.
+[[nodiscard]] Tracking track(const std::function<void()>& body, std::function<void()> onChange);
 
 // The part of an observed field that remembers who read it.
 class ObservationRegistrar {
@@ -49,7 +50,8 @@ public:
     void changed();
 
 private:
-    mutable std::vector<Tracking> scopes;
+    // Fields hold no scope alive: a scope whose handle went is skipped.
+    mutable std::vector<std::weak_ptr<ObservationScope>> scopes;
 };
 
 template <typename T>

@@ -4,18 +4,21 @@
 //
 // A `Task<T>` is lazy: it starts when it is awaited or handed to `spawn`, runs on the loop's thread up to
 // its first suspension, and resumes on the loop's thread after every await. Work that blocks runs on a
-// `SerialQueue` (`co_await queue.run(fn)`) or on a thread of its own (`co_await detached(fn)`); both hand a
-// plain value back through `MainLoop::post`, so every awaiting caller resumes exactly once, on the loop.
+// `SerialQueue` (`co_await queue.run(fn)`) or on a declared queue of width beyond one
+// (`co_await detached(queue, fn)`); both hand a plain value back through `MainLoop::post`, so every
+// awaiting caller resumes exactly once, on the loop.
 //
 // Failures are values: a task that can fail returns `std::expected`. An exception escaping a task ends the
 // process, as it would escape any other event handler.
 //
 // g++ 12 destroys a temporary that is written inside a `co_await` expression twice when it has a
 // destructor: a lambda capturing a `std::string` or a `shared_ptr` by value, or such a value passed by
-// value to the awaited task (`co_await go(Place{...})`). Name it first and move it in:
+// value to the awaited task (`co_await go(Place{...})`). Name it first and move it in, or hand the
+// function and its arguments to `run` and `detached` apart (`scripts/check-coroutines` keeps this):
 //
 //   auto read = [path] { return files::readBytes(path); };
-//   auto bytes = co_await detached(std::move(read));
+//   auto bytes = co_await detached(queues::sessionReads, std::move(read));
+//   auto same = co_await detached(queues::sessionReads, files::readBytes, path);
 
 #include "Runtime/MainLoop.h"
 
@@ -25,7 +28,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
-#include <thread>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -208,20 +211,35 @@ Future<T> share(Task<T> task) {
 
 namespace detail {
 
-// Runs `work` somewhere else, then resumes the awaiting coroutine on the loop with its result.
-template <typename Work, typename Start>
+// A callable with its arguments copied in, called once.
+template <typename Work, typename... Arguments>
+struct BoundCall {
+    Work work;
+    std::tuple<Arguments...> arguments;
+    decltype(auto) operator()() { return std::apply(work, std::move(arguments)); }
+};
+
+template <typename Work, typename... Arguments>
+auto bindCall(Work&& work, Arguments&&... arguments) {
+    return BoundCall<std::decay_t<Work>, std::decay_t<Arguments>...>{
+        std::forward<Work>(work), std::tuple<std::decay_t<Arguments>...>(std::forward<Arguments>(arguments)...)};
+}
+
+// Runs `work` on a lane of the installed loop's executor, then resumes the awaiting coroutine on the loop
+// with its result.
+template <typename Work>
 class OffLoopAwaiter {
 public:
     using Result = std::invoke_result_t<Work&>;
     using Stored = std::conditional_t<std::is_void_v<Result>, bool, Result>;
 
-    OffLoopAwaiter(Work work, Start start) : work(std::move(work)), start(std::move(start)) {}
+    OffLoopAwaiter(Work work, const void* lane, const BackgroundQueue& queue)
+        : work(std::move(work)), lane(lane), queue(queue) {}
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> awaiting) {
         MainLoop& loop = MainLoop::current();
-        loop.backgroundStarted();
-        start([this, awaiting, &loop] {
+        loop.background().submit(lane, queue, [this, awaiting, &loop] {
             if constexpr (std::is_void_v<Result>) {
                 work();
                 result.emplace(true);
@@ -229,7 +247,6 @@ public:
                 result.emplace(work());
             }
             loop.post([awaiting] { awaiting.resume(); });
-            loop.backgroundFinished();
         });
     }
     Result await_resume() {
@@ -238,32 +255,38 @@ public:
 
 private:
     Work work;
-    Start start;
+    const void* lane;
+    const BackgroundQueue& queue;
     std::optional<Stored> result;
-};
-
-struct OwnThread {
-    void operator()(std::function<void()> job) const { std::thread(std::move(job)).detach(); }
 };
 
 }  // namespace detail
 
-// Runs blocking `work` on a thread of its own and resumes the caller on the loop with its plain result.
-template <typename Work>
-auto detached(Work work) {
-    return detail::OffLoopAwaiter<Work, detail::OwnThread>(std::move(work), detail::OwnThread{});
+// `co_await detached(queue, work, arguments...)`: calls blocking `work(arguments...)` on the declared
+// queue, beside the queue's other jobs up to its width, and resumes the caller on the loop with the plain
+// result. The arguments are copied into the awaiter, so a caller passes named values and no temporary
+// lives in its co_await expression.
+template <typename Work, typename... Arguments>
+auto detached(const BackgroundQueue& queue, Work&& work, Arguments&&... arguments) {
+    return detail::OffLoopAwaiter(detail::bindCall(std::forward<Work>(work), std::forward<Arguments>(arguments)...),
+                                  &queue, queue);
 }
 
-// Suspends the calling task for `seconds` on the loop's clock.
+// Suspends the calling task for `seconds` on the loop's clock, which stops while the machine sleeps.
 struct SleepAwaiter {
     double seconds;
+    bool continuous = false;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> awaiting) const {
-        MainLoop::current().postAfter(seconds, [awaiting] { awaiting.resume(); });
+        auto resume = [awaiting] { awaiting.resume(); };
+        MainLoop& loop = MainLoop::current();
+        (continuous ? loop.afterContinuous(seconds, resume) : loop.after(seconds, resume)).detach();
     }
     void await_resume() const noexcept {}
 };
 inline SleepAwaiter sleep(double seconds) { return SleepAwaiter{seconds}; }
+// Suspends the calling task for `seconds` of the continuous clock, which counts the time the machine sleeps.
+inline SleepAwaiter sleepContinuous(double seconds) { return SleepAwaiter{seconds, true}; }
 
 // A flag a long task reads to stop early. Copies share one flag.
 class CancelToken {

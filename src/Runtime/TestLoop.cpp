@@ -1,7 +1,11 @@
 #include "Runtime/TestLoop.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <limits>
 
 namespace norvale {
 
@@ -9,20 +13,49 @@ namespace {
 // 2026-01-01T00:00:00Z: a fixed, recognisable start for logs and dates in tests.
 constexpr double kStartWallClock = 1767225600.0;
 constexpr double kStartUptime = 1000.0;
+
+TestLoop::Reporter& reporter() {
+    static TestLoop::Reporter told = [](const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); };
+    return told;
+}
 }  // namespace
 
 TestLoop::TestLoop()
     : previous(MainLoop::isInstalled() ? &MainLoop::current() : nullptr),
       owner(std::this_thread::get_id()),
       wallOffset(kStartWallClock - kStartUptime),
-      clock(kStartUptime) {
+      clock(kStartUptime),
+      lockStep(std::make_unique<LockStepBackground>([this] { return uptime(); })) {
     MainLoop::install(this);
 }
 
 TestLoop::~TestLoop() {
-    // Background work that is still running would post into a loop that is gone.
-    runUntilIdle(1.0);
+    // What is left runs while this is still the loop; a job parked for good is woken as at its time-out.
+    runUntilIdle();
+    background().finish();
     MainLoop::install(previous);
+}
+
+void TestLoop::setReporter(Reporter told) { reporter() = std::move(told); }
+
+void TestLoop::report(const std::string& queue, double realLimit) const {
+    reporter()(fmt::format("Background work on the \"{}\" queue neither ended nor waited within {} s of real time; "
+                           "the test loop goes no further.",
+                           queue, realLimit));
+}
+
+void TestLoop::runBackgroundOnThreads() {
+    lockStep.reset();
+    threads = std::make_unique<ThreadedBackground>([this] {
+        // Taken so that a wait in `runUntilIdle` can't miss the end between its check and its sleep.
+        { std::lock_guard lock(mutex); }
+        changed.notify_all();
+    });
+}
+
+Background& TestLoop::background() {
+    if (threads) return *threads;
+    return *lockStep;
 }
 
 void TestLoop::post(Job job) {
@@ -33,20 +66,22 @@ void TestLoop::post(Job job) {
     changed.notify_all();
 }
 
-Timer TestLoop::after(double seconds, Job job) {
+Timer TestLoop::schedule(double seconds, double interval, bool continuous, Job job) {
     auto state = std::make_shared<Timer::State>();
+    state->repeating = interval > 0;
     std::lock_guard lock(mutex);
-    timers.push_back({clock + std::max(0.0, seconds), sequence++, 0, state, std::move(job)});
+    double start = continuous ? clock : clock - slept;
+    timers.push_back({start + std::max(0.0, seconds), sequence++, interval, continuous, state, std::move(job)});
     return Timer(state);
 }
 
+Timer TestLoop::after(double seconds, Job job) { return schedule(seconds, 0, false, std::move(job)); }
+
+Timer TestLoop::afterContinuous(double seconds, Job job) { return schedule(seconds, 0, true, std::move(job)); }
+
 Timer TestLoop::every(double interval, double, Job job) {
-    auto state = std::make_shared<Timer::State>();
-    state->repeating = true;
-    std::lock_guard lock(mutex);
     interval = std::max(interval, 1e-6);
-    timers.push_back({clock + interval, sequence++, interval, state, std::move(job)});
-    return Timer(state);
+    return schedule(interval, interval, false, std::move(job));
 }
 
 Timer TestLoop::beforeWaiting(Job job, bool repeating, int order) {
@@ -69,34 +104,9 @@ double TestLoop::uptime() const {
 
 bool TestLoop::isLoopThread() const { return std::this_thread::get_id() == owner; }
 
-void TestLoop::backgroundStarted() {
-    std::lock_guard lock(mutex);
-    ++inFlight;
-}
-
-void TestLoop::backgroundFinished() {
-    {
-        std::lock_guard lock(mutex);
-        --inFlight;
-    }
-    changed.notify_all();
-}
-
 void TestLoop::setWallClock(double secondsSince1970) {
     std::lock_guard lock(mutex);
     wallOffset = secondsSince1970 - clock;
-}
-
-std::size_t TestLoop::pendingTimers() const {
-    std::lock_guard lock(mutex);
-    return static_cast<std::size_t>(std::count_if(timers.begin(), timers.end(), [](const Scheduled& timer) {
-        return timer.state->active;
-    }));
-}
-
-int TestLoop::backgroundInFlight() const {
-    std::lock_guard lock(mutex);
-    return inFlight;
 }
 
 bool TestLoop::runPosted() {
@@ -132,7 +142,8 @@ void TestLoop::runBeforeWaiting() {
     }
 }
 
-bool TestLoop::runUntilIdle(double realLimit) {
+bool TestLoop::runUntilIdle(std::optional<double> realSeconds) {
+    double realLimit = realSeconds.value_or(stuckLimit);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realLimit);
     bool aboutToWait = true;
     while (true) {
@@ -142,45 +153,119 @@ bool TestLoop::runUntilIdle(double realLimit) {
             runBeforeWaiting();
             aboutToWait = false;
         }
-        std::unique_lock lock(mutex);
-        if (!posted.empty()) continue;
-        if (inFlight == 0) return true;
-        if (!changed.wait_until(lock, deadline, [this] { return !posted.empty() || inFlight == 0; })) return false;
+        {
+            std::lock_guard lock(mutex);
+            if (!posted.empty()) continue;
+        }
+        if (threads) {
+            std::unique_lock lock(mutex);
+            if (!posted.empty()) continue;
+            if (threads->inFlight() == 0) return true;
+            if (changed.wait_until(lock, deadline, [this] { return !posted.empty() || threads->inFlight() == 0; })) continue;
+            lock.unlock();
+            report(threads->busyQueue(), realLimit);
+            return false;
+        }
+        switch (lockStep->next(realLimit)) {
+        case LockStepBackground::Turn::taken: continue;
+        case LockStepBackground::Turn::none: return true;
+        case LockStepBackground::Turn::stuck:
+            report(lockStep->holder(), realLimit);
+            return false;
+        }
     }
 }
 
 void TestLoop::advance(double seconds) {
-    runUntilIdle();
+    if (!runUntilIdle()) return;
     double target;
     {
         std::lock_guard lock(mutex);
         target = clock + std::max(0.0, seconds);
     }
+    moveTo(target, false);
+}
+
+std::optional<double> TestLoop::nextDue() const {
+    std::optional<double> due = lockStep ? lockStep->nextDeadline() : std::nullopt;
+    std::lock_guard lock(mutex);
+    for (const Scheduled& timer : timers) {
+        if (!timer.state->active) continue;
+        double at = timer.continuous ? timer.due : timer.due + slept;
+        if (!due || at < *due) due = at;
+    }
+    return due;
+}
+
+bool TestLoop::runUntil(const std::function<bool()>& done, double seconds) {
+    if (!runUntilIdle()) return done();
+    double limit = uptime() + seconds;
+    while (!done()) {
+        auto due = nextDue();
+        if (!due || *due > limit) return false;
+        double before = uptime();
+        advance(std::max(0.0, *due - before));
+        // Stuck: time didn't move, and won't.
+        if (uptime() == before && !done() && nextDue() == due) return false;
+    }
+    return true;
+}
+
+void TestLoop::sleepSystem(double seconds) {
+    if (!runUntilIdle()) return;
+    double target;
+    {
+        std::lock_guard lock(mutex);
+        target = clock + std::max(0.0, seconds);
+    }
+    moveTo(target, true);
+}
+
+void TestLoop::moveTo(double target, bool asleep) {
+    if (asleep) {
+        // Nothing runs while the machine sleeps; what fell due meanwhile fires at the wake, in order.
+        std::lock_guard lock(mutex);
+        slept += target - clock;
+        clock = target;
+    }
     while (true) {
+        std::optional<double> parkedUntil = lockStep ? lockStep->nextDeadline() : std::nullopt;
         Scheduled next;
+        bool firesTimer = false;
+        double reached;
         {
             std::lock_guard lock(mutex);
             std::erase_if(timers, [](const Scheduled& timer) { return !timer.state->active; });
-            auto earliest = std::min_element(timers.begin(), timers.end(), [](const Scheduled& a, const Scheduled& b) {
-                return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+            // Timers of the awake clock are compared on the continuous clock, moved by the time slept.
+            auto at = [this](const Scheduled& timer) { return timer.continuous ? timer.due : timer.due + slept; };
+            auto earliest = std::min_element(timers.begin(), timers.end(), [&](const Scheduled& a, const Scheduled& b) {
+                return at(a) != at(b) ? at(a) < at(b) : a.sequence < b.sequence;
             });
-            if (earliest == timers.end() || earliest->due > target) {
+            double timerAt = earliest == timers.end() ? std::numeric_limits<double>::infinity() : at(*earliest);
+            // A timer due at the instant a parked job's limit passes fires first.
+            if (timerAt <= target && (!parkedUntil || timerAt <= *parkedUntil)) {
+                clock = std::max(clock, timerAt);
+                firesTimer = true;
+                if (earliest->interval > 0) {
+                    next = *earliest;
+                    earliest->due += earliest->interval;
+                    earliest->sequence = sequence++;
+                } else {
+                    next = std::move(*earliest);
+                    next.state->active = false;
+                    timers.erase(earliest);
+                }
+            } else if (parkedUntil && *parkedUntil <= target) {
+                clock = std::max(clock, *parkedUntil);
+            } else {
                 clock = target;
                 break;
             }
-            clock = std::max(clock, earliest->due);
-            if (earliest->interval > 0) {
-                next = *earliest;
-                earliest->due += earliest->interval;
-                earliest->sequence = sequence++;
-            } else {
-                next = std::move(*earliest);
-                next.state->active = false;
-                timers.erase(earliest);
-            }
+            reached = clock;
         }
-        next.job();
-        runUntilIdle();
+        if (firesTimer) next.job();
+        else lockStep->reachDeadlines(reached);
+        if (!runUntilIdle()) return;
     }
     runUntilIdle();
 }

@@ -8,14 +8,13 @@
 
 #include <algorithm>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 namespace norvale {
 
-// The probe's thread and the store agree here on who hands the answer over. While `awaited`, a race waits
-// for this probe and the loop counts it as background work whose result will come back; a race decided by
-// its time-out clears it, and the probe then ends without touching the store or the loop.
+// The probe's job and the store agree here on who hands the answer over. While `awaited`, a race waits
+// for this probe; a race decided by its time-out clears it, and the probe then ends without touching the
+// store or the loop.
 struct Permissions::Check {
     std::mutex mutex;
     bool awaited = true;
@@ -80,7 +79,8 @@ Future<Permissions::Automation> Permissions::race(const std::string& bundleID) {
     if (auto running = races.find(bundleID); running != races.end()) return running->second.answer;
 
     Race& started = races[bundleID];
-    started.timeout = MainLoop::current().after(kProbeTimeout, [this, bundleID] { timedOut(bundleID); });
+    // The system measures its wait on the continuous clock: a sleep in between counts.
+    started.timeout = MainLoop::current().afterContinuous(kProbeTimeout, [this, bundleID] { timedOut(bundleID); });
     Future<Automation> answer = started.answer;
     startCheck(bundleID);
     return answer;
@@ -94,15 +94,13 @@ void Permissions::startCheck(const std::string& bundleID) {
         if (!earlier.ended) {
             // The probe that lost an earlier race still blocks: this race waits for it too.
             earlier.awaited = true;
-            loop.backgroundStarted();
             return;
         }
     }
 
     auto probe = std::make_shared<Check>();
     checks.insert_or_assign(bundleID, probe);
-    loop.backgroundStarted();
-    std::thread([this, probe, bundleID, &loop] {
+    dispatch(queues::automationProbes, [this, probe, bundleID, &loop] {
         Automation answer = check(bundleID, false);
         bool deliver;
         {
@@ -112,8 +110,7 @@ void Permissions::startCheck(const std::string& bundleID) {
         }
         if (!deliver) return;
         loop.post([this, bundleID, answer] { checkEnded(bundleID, answer); });
-        loop.backgroundFinished();
-    }).detach();
+    });
 }
 
 void Permissions::checkEnded(const std::string& bundleID, Automation answer) {
@@ -123,13 +120,9 @@ void Permissions::checkEnded(const std::string& bundleID, Automation answer) {
 
 void Permissions::timedOut(const std::string& bundleID) {
     if (auto kept = checks.find(bundleID); kept != checks.end()) {
-        bool wasAwaited;
-        {
-            std::lock_guard lock(kept->second->mutex);
-            wasAwaited = std::exchange(kept->second->awaited, false);
-        }
-        // Nothing waits for the probe's answer any more; its thread runs on until the system answers.
-        if (wasAwaited) MainLoop::current().backgroundFinished();
+        // Nothing waits for the probe's answer any more; it blocks on until the system answers.
+        std::lock_guard lock(kept->second->mutex);
+        kept->second->awaited = false;
     }
     finish(bundleID, Automation::unresponsive);
 }
@@ -173,10 +166,7 @@ void Permissions::watch(bool on) {
 void Permissions::ask(BrowserKind kind) { spawn(askInBackground(std::move(kind.bundleID))); }
 
 Task<void> Permissions::askInBackground(std::string bundleID) {
-    // A named awaiter: g++ 12 destroys a lambda's captures twice when the lambda is a temporary of the
-    // co_await expression.
-    auto asking = detached([bundleID] { return check(bundleID, true); });
-    Automation answer = co_await asking;
+    Automation answer = co_await detached(queues::automationPrompts, check, bundleID, true);
     // Kept as a fresh probe result too, so that the next update doesn't bring back the state from before
     // the user answered.
     cache.insert_or_assign(bundleID, Cached{answer, MainLoop::current().uptime()});

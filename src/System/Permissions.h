@@ -6,11 +6,12 @@
 // diagnostic report read it; start-up asks it whether the user has to be sent to the Permissions page.
 //
 // Probing Automation blocks while the system asks the browser, and hangs when the browser doesn't
-// answer. So each probe runs on a thread of its own (never on a shared pool, which a few hung browsers
-// would starve), it is raced against a 3-second time-out on the main loop's clock, and its answer is kept
-// for 2 seconds, or for 120 seconds when the browser didn't answer. A browser has at most one probe in
-// flight: a caller that comes while one runs waits for it, and a probe that lost its race keeps its
-// thread, so that the next race for that browser waits for the same probe instead of starting another.
+// answer. So each probe runs on the probes' own queue (never on a pool shared with other work, which a few
+// hung browsers would starve), it is raced against a 3-second time-out on the continuous clock, and its
+// answer is kept for 2 seconds, or for 120 seconds when the browser didn't answer. A browser has at most
+// one probe in flight: a caller that comes while one runs waits for it, and a probe that lost its race
+// keeps running, so that the next race for that browser waits for the same probe instead of starting
+// another.
 
 #include "Model/Tab/BrowserKind.h"
 #include "Model/Tab/BrowserRegistry.h"
@@ -84,7 +85,7 @@ private:
         Automation state = Automation::unknown;
         double at = 0;  // uptime
     };
-    // One blocking probe thread, shared between it and the store.
+    // One blocking probe, shared between its job and the store.
     struct Check;
     // A race between a probe and the time-out; every caller meanwhile waits for its answer.
     struct Race {
@@ -93,7 +94,7 @@ private:
     };
 
     Future<Automation> race(const std::string& bundleID);
-    // Hands the race a probe: the one still running for the browser, or a new one on a thread of its own.
+    // Hands the race a probe: the one still running for the browser, or a new one.
     void startCheck(const std::string& bundleID);
     void checkEnded(const std::string& bundleID, Automation answer);
     void timedOut(const std::string& bundleID);

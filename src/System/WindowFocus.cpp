@@ -71,12 +71,12 @@ void arrange(int pid, std::optional<std::uint32_t> windowID, std::optional<AXEle
 }  // namespace
 
 SerialQueue& queue() {
-    static SerialQueue raise("Raise");
+    static SerialQueue raise(queues::raise);
     return raise;
 }
 
 Task<void> focus(int pid, std::optional<std::uint32_t> windowID, std::optional<AXElement> element) {
-    co_await queue().run([pid, windowID, element] { arrange(pid, windowID, element); });
+    co_await queue().run(arrange, pid, windowID, element);
     // Activation is handed over only after the window is in place, so the app comes forward with the
     // right window on top. An app that quit meanwhile is not activated.
     if (!platform::workspace().runningApplication(pid)) co_return;

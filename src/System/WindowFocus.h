@@ -30,7 +30,7 @@ struct Focused {
 
 // The "Raise" queue. Every accessibility raise of the program runs on it, this one's and the browser
 // sources' alike, so raises happen one at a time in the order they were asked for and a hung app blocks
-// only this queue, never the main loop. Made on first use and kept for the life of the process.
+// only this queue, never the main loop.
 SerialQueue& queue();
 
 // Arranges the window on the raise queue while the caller waits, then, back on the main loop, hands

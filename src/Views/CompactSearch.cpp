@@ -49,10 +49,6 @@ CompactSearch::CompactSearch(Observed<std::string>& text, QWidget* parent) : QWi
     rebuild();
 }
 
-CompactSearch::~CompactSearch() {
-    if (watching) watching->cancel();
-}
-
 QSize CompactSearch::sizeHint() const {
     int height = magnifierSide;
     if (field) height = std::max(height, field->sizeHint().height());
@@ -82,15 +78,13 @@ void CompactSearch::stateChanged() {
 }
 
 void CompactSearch::watch() {
-    if (watching) watching->cancel();
+    // The scope goes with this view: it never calls a view that is gone.
     watching = track(
         [&] {
             (void)text.get();
             (void)editing.get();
         },
-        [self = QPointer<CompactSearch>(this)] {
-            if (self) self->stateChanged();
-        });
+        [this] { stateChanged(); });
 }
 
 void CompactSearch::rebuild() {

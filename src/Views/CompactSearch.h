@@ -25,7 +25,6 @@ public:
     static constexpr double changeSeconds = 0.18;
 
     explicit CompactSearch(Observed<std::string>& text, QWidget* parent = nullptr);
-    ~CompactSearch() override;
 
     bool isOpen() const { return open; }
     bool isEditing() const { return editing.peek(); }

@@ -47,7 +47,6 @@ ToolbarSearchField::ToolbarSearchField(Observed<std::string>& text, Observed<boo
 ToolbarSearchField::~ToolbarSearchField() {
     // The field outlives this part of the view by a moment, and may lose the focus meanwhile.
     searchField->removeEventFilter(this);
-    if (watching) watching->cancel();
 }
 
 void ToolbarSearchField::takeFocus(QLineEdit* field) {
@@ -58,9 +57,7 @@ void ToolbarSearchField::takeFocus(QLineEdit* field) {
 void ToolbarSearchField::update() {
     const std::string* current = nullptr;
     watching = track([&] { current = &text.get(); },
-                     [self = QPointer<ToolbarSearchField>(this)] {
-                         if (self) self->update();
-                     });
+                     [this] { update(); });
     const QString string = QString::fromStdString(*current);
     // Only a change from outside: a field that already shows the text keeps its caret and selection.
     if (searchField->text() != string) searchField->setText(string);

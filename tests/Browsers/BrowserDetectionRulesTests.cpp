@@ -104,8 +104,9 @@ TEST(BrowserDetectionSettle, EverySettleTellsTheDictionaryObserversEvenWithAnEqu
     BrowserRegistry registry;
     BrowserDetection detection(registry);
     int changes = 0;
+    Tracking watching;
     auto observe = [&] {
-        track([&] { (void)detection.dictionaries(); }, [&] { ++changes; });
+        watching = track([&] { (void)detection.dictionaries(); }, [&] { ++changes; });
     };
     observe();
     detection.settle("com.google.Chrome", "Google Chrome", std::nullopt);

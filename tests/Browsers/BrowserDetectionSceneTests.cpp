@@ -202,18 +202,19 @@ TEST_F(BrowserDetectionScene, AHangingToolEndsTheRefreshAtItsTimeOutAndALaterRef
     load(json::array({hanging, browserApp("Leaf", "org.example.leaf", kWebKitLikeDictionary)}));
 
     auto first = share(detection.refresh());
-    EXPECT_FALSE(loop.runUntilIdle(0.2));
+    // Every tool has answered but the hung one, which blocks.
+    EXPECT_TRUE(loop.runUntilIdle());
+    EXPECT_EQ(tools.hungCalls(), 1);
     EXPECT_FALSE(first.isResolved());
 
     // Both tools were started at once; a refresh meanwhile starts no second tool beside the hung one, and
     // does not wait for it.
     auto overlapping = share(detection.refresh());
-    loop.runUntilIdle(0.2);
+    EXPECT_TRUE(loop.runUntilIdle());
     EXPECT_TRUE(overlapping.isResolved());
     EXPECT_EQ(dictionaryRuns(), 2u);
 
     loop.advance(BrowserDetection::kDictionaryTimeout);
-    loop.runUntilIdle(0.2);
     EXPECT_TRUE(first.isResolved());
     EXPECT_FALSE(detection.dictionaries().contains("com.example.some"));
     EXPECT_EQ(runningIDs(), std::vector<std::string>{"org.example.leaf"});

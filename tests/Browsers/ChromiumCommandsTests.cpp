@@ -245,7 +245,7 @@ TEST(ChromiumOpenWindowScript, FillsSelectsPlacesAndNamesTheWindowInOneScript) {
 
 class ChromiumOpenWindow : public ChromiumCommands {
 protected:
-    // Runs the command with the clock moving on, as the poll for the new window needs.
+    // Runs the command to its end with the clock moving on, as the poll for the new window needs.
     BrowserSource::Result<std::optional<std::int64_t>> openWindow(std::vector<std::string> addresses, std::optional<Rect> frame,
                                                                   std::optional<std::string> name) {
         std::optional<BrowserSource::Result<std::optional<std::int64_t>>> result;
@@ -253,8 +253,7 @@ protected:
                  std::optional<BrowserSource::Result<std::optional<std::int64_t>>>& out) -> Task<void> {
             out.emplace(co_await std::move(inner));
         }(source.openWindow(std::move(addresses), std::nullopt, 1, frame, std::move(name)), result));
-        loop.advance(6);
-        EXPECT_TRUE(result.has_value());
+        EXPECT_TRUE(loop.runUntil([&] { return result.has_value(); }, 600));
         return std::move(*result);
     }
 };
@@ -282,6 +281,19 @@ TEST_F(ChromiumOpenWindow, WaitsForTheNewWindowThenFillsItWithOneScript) {
     EXPECT_EQ(scriptsSentTo(browser).size(), 1u);
     // The user's windows are left as they were.
     EXPECT_EQ(browser.window(windowID)->tabs.size(), 3u);
+}
+
+TEST_F(ChromiumOpenWindow, OfTwoNewWindowsTheOneWithTheLargestIdIsFilled) {
+    // The window with the larger id opens first, so the other one is listed ahead of it.
+    Timer shows = loop.after(0.35, [&] {
+        browser.addWindow({windowID + 50, 0, Rect{{50, 50}, {500, 400}}, "", "", false, {Tab{0, "a", "https://a.example/"}}, 1});
+        browser.addWindow({windowID + 20, 0, Rect{{60, 60}, {500, 400}}, "", "", false, {Tab{0, "a", "https://a.example/"}}, 1});
+    });
+    auto opened = openWindow({"https://a.example/", "https://b.example/"}, std::nullopt, std::nullopt);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(*opened, std::optional<std::int64_t>(windowID + 50));
+    EXPECT_EQ(browser.window(windowID + 50)->tabs.size(), 2u);
+    EXPECT_EQ(browser.window(windowID + 20)->tabs.size(), 1u);
 }
 
 TEST_F(ChromiumOpenWindow, AWindowThatNeverShowsGetsNoScript) {

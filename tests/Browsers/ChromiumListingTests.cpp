@@ -4,6 +4,9 @@
 #include "ChromiumTestSupport.h"
 #include "SourceTestSupport.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace norvale {
 namespace {
 
@@ -100,6 +103,26 @@ TEST_F(ChromiumListing, ABrowserThatIsNotRunningHasNoTabsAndIsNotAsked) {
     ASSERT_TRUE(front);
     EXPECT_EQ(*front, std::nullopt);
     EXPECT_TRUE(mac.scripting().received().empty());
+}
+
+TEST_F(ChromiumListing, APrivateWindowGetsNoProfileEvenWhenTheBrowserHasOnlyOne) {
+    auto state = dataFolder(chrome) / "Local State";
+    std::filesystem::create_directories(state.parent_path());
+    std::ofstream(state) << R"({"profile":{"info_cache":{"Default":{"name":"Solo"}}}})";
+    auto browser = openScene(json::array({
+        {{"incognito", true}, {"tabs", {{{"title", "Secret"}, {"url", "https://secret.example/"}}}}},
+        {{"tabs", {{{"title", "Inbox"}, {"url", "https://mail.example/"}}}}},
+    }));
+
+    auto tabs = await(loop, source.tabs());
+    ASSERT_TRUE(tabs) << tabs.error().description();
+    ASSERT_EQ(tabs->size(), 2u);
+    EXPECT_EQ((*tabs)[0].title, "Inbox");
+    ASSERT_TRUE((*tabs)[0].profile);
+    EXPECT_EQ((*tabs)[0].profile->directory, "Default");
+    EXPECT_EQ((*tabs)[1].title, "Secret");
+    EXPECT_TRUE((*tabs)[1].isPrivate);
+    EXPECT_EQ((*tabs)[1].profile, std::nullopt);
 }
 
 TEST_F(ChromiumListing, AProfileNamedOnlyInTitlesMovesToItsDirectoryOnceLocalStateReads) {

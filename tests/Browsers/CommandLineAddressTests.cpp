@@ -1,5 +1,7 @@
 #include "Browsers/CommandLineAddress.h"
 
+#include "Foundation/Url.h"
+
 #include <gtest/gtest.h>
 
 namespace norvale {
@@ -32,6 +34,13 @@ TEST(CommandLineAddress, OnlyCompleteAddressesThatCannotPassForASwitchQualify) {
         {"http://[::1/", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isCommandLineAddress(c.address), c.accepted) << c.address;
+}
+
+TEST(CommandLineAddress, TextThatReadsAsAURLIsStillRefusedWhenItLeadsWithADash) {
+    for (const char* address : {"-incognito", "--utility-cmd-prefix=touch /tmp/owned", "-P", "--"}) {
+        EXPECT_TRUE(Url::parse(address)) << address;
+        EXPECT_FALSE(isCommandLineAddress(address)) << address;
+    }
 }
 
 TEST(CommandLineAddress, ARefusalNamesTheBrowserAndTheAddress) {

@@ -229,5 +229,16 @@ TEST_F(FaviconReaderTest, TheRealDatabaseGivesThePagesThirtyTwoPixelIcon) {
     EXPECT_EQ(width, 32u);
 }
 
+TEST(FaviconReaderRow, ARowLargerThanAnIconCanBeIsNotCopied) {
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &database), SQLITE_OK);
+    auto small = FaviconReader::run(database, "SELECT zeroblob(16)", {});
+    auto huge = FaviconReader::run(database, "SELECT zeroblob(64 * 1024 * 1024)", {});
+    sqlite3_close(database);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->size(), 16u);
+    EXPECT_FALSE(huge);
+}
+
 }  // namespace
 }  // namespace norvale

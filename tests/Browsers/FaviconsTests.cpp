@@ -71,7 +71,7 @@ protected:
 TEST_F(FaviconsTest, AStoredIconFillsTheCellWithoutGoingOnline) {
     storeInChrome("https://www.docs.test/page", "IMGstored");
     bool told = false;
-    track([&] { favicons.cell("docs.test").image.get(); }, [&] { told = true; });
+    Tracking watching = track([&] { favicons.cell("docs.test").image.get(); }, [&] { told = true; });
     favicons.load(tab("https://www.docs.test/page"), true);
     loop.runUntilIdle();
     EXPECT_EQ(imageName("docs.test"), "stored");

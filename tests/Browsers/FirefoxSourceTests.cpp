@@ -288,6 +288,18 @@ TEST_F(FirefoxSourceTest, OpeningStartsTheBrowserWithItsArguments) {
                     }));
 }
 
+TEST(FirefoxLaunch, OnlyAProfileWithANameIsNamedOnTheCommandLine) {
+    const std::string app = "/Applications/Firefox.app";
+    Profile unnamed{.browser = "org.mozilla.firefox", .directory = "x.default", .name = ""};
+    Profile work{.browser = "org.mozilla.firefox", .directory = "x.work", .name = "work"};
+    EXPECT_EQ(FirefoxSource::launchArguments(app, {"-new-window"}, unnamed),
+              (std::vector<std::string>{"-na", app, "--args", "-new-window"}));
+    EXPECT_EQ(FirefoxSource::launchArguments(app, {"-new-window"}, std::nullopt),
+              (std::vector<std::string>{"-na", app, "--args", "-new-window"}));
+    EXPECT_EQ(FirefoxSource::launchArguments(app, {"-new-window"}, work),
+              (std::vector<std::string>{"-na", app, "--args", "-P", "work", "-new-window"}));
+}
+
 TEST(FirefoxLaunch, OnlyCompleteAddressesReachTheCommandLine) {
     struct Case {
         std::string address;

@@ -106,10 +106,14 @@ TEST_F(ScriptRunnerTest, RepliesAndSendFailuresBecomeFailures) {
 
 TEST_F(ScriptRunnerTest, RaisingGivesUpAfterTwoSecondsInsteadOfTen) {
     chrome.setDelay(5);
+    double start = loop.uptime();
     EXPECT_TRUE(await(loop, runner.get(Specifier::property("ID  ", windows()), chrome.pid())));
+    EXPECT_DOUBLE_EQ(loop.uptime() - start, 5);
+    start = loop.uptime();
     auto raising = await(loop, runner.get(Specifier::property("ID  ", windows()), chrome.pid(), {.raising = true}));
     ASSERT_FALSE(raising);
     EXPECT_EQ(raising.error().number, ae::timedOut);
+    EXPECT_DOUBLE_EQ(loop.uptime() - start, 2);
 }
 
 TEST_F(ScriptRunnerTest, ADataValueBeyond32BitsIsRefusedNotCut) {
@@ -163,6 +167,8 @@ TEST_F(ScriptRunnerScriptTest, AKeptTextMakesOneScriptAndAnUnkeptTextOnePerRun) 
 }
 
 TEST_F(ScriptRunnerTest, ListingsOfTwoBrowsersNeverOverlapAndARaiseIsNotHeldUp) {
+    // Real threads and real delays: whether calls overlap shows only where they could.
+    loop.runBackgroundOnThreads();
     SimChromium brave{desktop, scripting, {"com.brave.Browser", "Brave Browser", "Brave", ""}};
     brave.addWindow({0, 0, Rect{{0, 0}, {800, 600}}, "", "", false, {Tab{0, "A", "https://a/", false}}, 1});
     SimChromium edge{desktop, scripting, {"com.microsoft.edgemac", "Microsoft Edge", "Microsoft Edge", ""}};

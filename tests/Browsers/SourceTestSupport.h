@@ -5,7 +5,6 @@
 #include "Model/Tab/BrowserTab.h"
 #include "Platform/Sim/SimScripting.h"
 #include "Runtime/TestLoop.h"
-#include "System/WindowFocus.h"
 
 #include <gtest/gtest.h>
 
@@ -17,22 +16,34 @@
 
 namespace norvale::sourcetest {
 
+// A slow browser's answer, or a time-out, comes after virtual time: the loop moves on to it.
 template <typename T>
 T await(TestLoop& loop, Task<T> task) {
     std::optional<T> result;
     spawn([](Task<T> inner, std::optional<T>& out) -> Task<void> { out.emplace(co_await std::move(inner)); }(std::move(task), result));
-    EXPECT_TRUE(loop.runUntilIdle());
+    EXPECT_TRUE(loop.runUntil([&] { return result.has_value(); }, 600));
     return std::move(*result);
 }
 
-// Waits until the accessibility raises queued so far have run: the sources hand them to the "Raise" queue
-// and return at once.
-inline Task<bool> raisesDone() {
-    auto done = WindowFocus::queue().run([] { return true; });
-    co_return co_await done;
+// Runs a task that yields nothing to its end, moving the clock on by `waiting` seconds for one that
+// waits on timers.
+inline void finish(TestLoop& loop, Task<void> task, double waiting = 0) {
+    bool done = false;
+    spawn([](Task<void> inner, bool& done) -> Task<void> {
+        co_await std::move(inner);
+        done = true;
+    }(std::move(task), done));
+    loop.runUntilIdle();
+    if (waiting > 0) {
+        loop.advance(waiting);
+        loop.runUntilIdle();
+    }
+    EXPECT_TRUE(done);
 }
 
-inline void drainRaises(TestLoop& loop) { EXPECT_TRUE(await(loop, raisesDone())); }
+// Runs the accessibility raises queued so far: the sources hand them to the "Raise" queue and return at
+// once.
+inline void drainRaises(TestLoop& loop) { EXPECT_TRUE(loop.runUntilIdle()); }
 
 // The tabs a source lists; none, and a failure of the test, when the listing fails.
 template <typename Source>

@@ -137,9 +137,10 @@ TEST_F(BackHistoryTest, ReadersHearOnlyOfAListThatChanged) {
     history.start();
     visit({mail});
     bool notified = false;
+    Tracking watching;
     auto listen = [&] {
         notified = false;
-        track([&] { history.places(); }, [&] { notified = true; });
+        watching = track([&] { history.places(); }, [&] { notified = true; });
     };
 
     // The same place recorded again takes the new time, but the list holds the same places.

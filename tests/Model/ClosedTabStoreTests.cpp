@@ -41,7 +41,7 @@ std::vector<std::string> urls(const std::vector<ClosedTab>& entries) {
 PlistValue::Data bytes(std::string_view text) { return PlistValue::Data(text.begin(), text.end()); }
 
 Json storedJson(DefaultsDomain& defaults) {
-    auto data = defaults.data(ClosedTabStore::kDefaultsKey);
+    auto data = defaults.data("closedTabs");
     EXPECT_TRUE(data.has_value());
     if (!data) return Json();
     return *json::parse(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
@@ -188,7 +188,7 @@ TEST_F(ClosedTabStoreTest, TabsNotWorthKeepingWriteNothing) {
     store.record(hidden);
     store.record(tab(chrome(), "2", "chrome://newtab/"));
     EXPECT_TRUE(store.entries().empty());
-    EXPECT_FALSE(defaults().has(ClosedTabStore::kDefaultsKey));
+    EXPECT_FALSE(defaults().has("closedTabs"));
 }
 
 TEST_F(ClosedTabStoreTest, RecordingAndRemovingAlwaysTellObservers) {
@@ -197,7 +197,8 @@ TEST_F(ClosedTabStoreTest, RecordingAndRemovingAlwaysTellObservers) {
     auto entry = store.entries().front();
 
     int changes = 0;
-    auto watch = [&] { track([&] { (void)store.entries(); }, [&] { ++changes; }); };
+    Tracking watching;
+    auto watch = [&] { watching = track([&] { (void)store.entries(); }, [&] { ++changes; }); };
     watch();
     store.record(tab(chrome(), "2", "https://a.example/"));  // same page again
     EXPECT_EQ(changes, 1);
@@ -223,7 +224,7 @@ TEST_F(ClosedTabStoreTest, RemovingAnEntryAlreadyGoneWritesTheStoredValueAgain) 
     store.record(tab(chrome(), "1", "https://a.example/"));
     auto entry = store.entries().front();
     store.remove(entry);
-    defaults().set(ClosedTabStore::kDefaultsKey, bytes("[{}]"));  // written meanwhile by someone else
+    defaults().set("closedTabs", bytes("[{}]"));  // written meanwhile by someone else
 
     store.remove(entry);
     EXPECT_TRUE(store.entries().empty());
@@ -299,7 +300,7 @@ TEST(ClosedTabDecoding, NeedsEveryRequiredKeyAndTakesTheOptionalOnesAsAbsentOrNu
 }
 
 TEST_F(ClosedTabStoreTest, ADecodedEntryHasItsFieldsWithTheTimeOnTheProgramsClock) {
-    defaults().set(ClosedTabStore::kDefaultsKey,
+    defaults().set("closedTabs",
                    bytes(R"([{"id":"0E3A9C1B-5D2F-4B6A-8C7D-1234567890AB","title":"A","url":"https://a.example/",)"
                          R"("browser":"com.google.Chrome","profileDirectory":"Default","closedAt":10.25}])"));
     ClosedTabStore store(defaults());
@@ -317,7 +318,7 @@ TEST_F(ClosedTabStoreTest, ADecodedEntryHasItsFieldsWithTheTimeOnTheProgramsCloc
 TEST_F(ClosedTabStoreTest, AStoredListOfMoreThanTwentyLoadsWholeAndTheNextRecordCutsIt) {
     std::vector<ClosedTab> many;
     for (int i = 0; i < 25; ++i) many.emplace_back(tab(chrome(), std::to_string(i), "https://example.com/" + std::to_string(i)), 0);
-    defaults().set(ClosedTabStore::kDefaultsKey, *ClosedTabStore::encoded(many));
+    defaults().set("closedTabs", *ClosedTabStore::encoded(many));
 
     ClosedTabStore store(defaults());
     EXPECT_EQ(store.entries(), many);
@@ -334,10 +335,10 @@ TEST_F(ClosedTabStoreTest, AnUnreadableStoredValueReadsAsEmptyAndIsPutAsideBefor
     };
     for (const auto& stored : unreadable) {
         defaults().remove(ClosedTabStore::kUnreadableKey);
-        defaults().set(ClosedTabStore::kDefaultsKey, stored);
+        defaults().set("closedTabs", stored);
         ClosedTabStore store(defaults());
         EXPECT_TRUE(store.entries().empty());
-        EXPECT_EQ(defaults().value(ClosedTabStore::kDefaultsKey), stored) << "left alone until the next save";
+        EXPECT_EQ(defaults().value("closedTabs"), stored) << "left alone until the next save";
         EXPECT_FALSE(defaults().has(ClosedTabStore::kUnreadableKey));
 
         store.record(tab(chrome(), "1", "https://a.example/"));
@@ -352,13 +353,13 @@ TEST_F(ClosedTabStoreTest, AnUnreadableStoredValueReadsAsEmptyAndIsPutAsideBefor
 TEST_F(ClosedTabStoreTest, APageTheWriterCantEncodeLeavesTheStoredValueAsItWas) {
     ClosedTabStore store(defaults());
     store.record(tab(chrome(), "1", "https://a.example/"));
-    const auto before = defaults().value(ClosedTabStore::kDefaultsKey);
+    const auto before = defaults().value("closedTabs");
 
     auto broken = tab(chrome(), "2", "https://b.example/");
     broken.title = std::string("bad \xff title");
     store.record(broken);
     EXPECT_EQ(store.entries().size(), 2u);
-    EXPECT_EQ(defaults().value(ClosedTabStore::kDefaultsKey), before);
+    EXPECT_EQ(defaults().value("closedTabs"), before);
 }
 
 }  // namespace

@@ -165,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldsCase{"no terms match everything", "", "github", "", "", 0},
         FieldsCase{"a loose title lets the path count", "gh", "github", "example.com", "/gh/issues", 12},
         FieldsCase{"the path counts only when it beats the title", "gh", "github", "", "/gxxh", 5},
+        // The title's best subsequence, 9.5, is the highest score still under the path's threshold of 10.
+        FieldsCase{"the best subsequence in the title still lets the path count", "gthub", "github", "", "/gthub", 15.6},
         FieldsCase{"host counts nine tenths", "git", "x", "github.com", "", 19.8},
         FieldsCase{"host beats a weaker title", "git", "mygithub", "github.com", "", 19.8},
         FieldsCase{"host subsequence", "gh", "x", "github", "", 4.5},

@@ -136,11 +136,14 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"https://drive.google.com/", 1, "https://drive.google.com/?authuser=1"},
         RewriteCase{"https://docs.google.com/u/x?authuser=0", 5, "https://docs.google.com/u/x?authuser=5"},
         RewriteCase{"https://docs.google.com/u/", 5, "https://docs.google.com/u/?authuser=5"},
+        RewriteCase{"https://mail.google.com/mail/u//3/", 5, "https://mail.google.com/mail/u//5/"},
+        RewriteCase{"https://mail.google.com//mail//u//3", 0, "https://mail.google.com//mail//u//0"},
         RewriteCase{"https://mail.google.com:mail/u/0", 1, "https://mail.google.com:mail/u/0"}));
 
 TEST(GoogleAccount, RewrittenAddressReadsBackTheNewSlot) {
     for (const char* url : {"https://mail.google.com/mail/u/0/", "https://calendar.google.com/calendar/r?authuser=0",
-                            "https://www.youtube.com/"}) {
+                            "https://www.youtube.com/", "https://mail.google.com/mail/u//3/",
+                            "https://docs.google.com/u//x/?authuser=3"}) {
         EXPECT_EQ(GoogleAccount::slotInUrl(GoogleAccount::rewrite(url, 4)), 4) << url;
     }
 }

@@ -261,7 +261,8 @@ TEST_F(InstalledAppsStore, AnUnchangedListIsNotAnnouncedButItsTimeMovesOn) {
     ASSERT_TRUE(loop.runUntilIdle());
 
     bool announced = false;
-    auto watch = [&] { track([&] { (void)store.apps(); }, [&] { announced = true; }); };
+    Tracking watching;
+    auto watch = [&] { watching = track([&] { (void)store.apps(); }, [&] { announced = true; }); };
     watch();
     loop.advance(400);
     store.refresh();

@@ -8,6 +8,7 @@
 #include "Platform/Sim/SimServices.h"
 #include "Runtime/Observed.h"
 #include "Runtime/Task.h"
+#include "System/Migration.h"
 #include "System/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ protected:
         if (!resolved) return std::nullopt;
         return resolved->path;
     }
-    void store(PlistValue::Dictionary entries) { defaults().set(ProfileAccess::kDefaultsKey, PlistValue(std::move(entries))); }
+    void store(PlistValue::Dictionary entries) { defaults().set("profileFolders", PlistValue(std::move(entries))); }
     PlistValue::Data bookmarkOf(const fs::path& path) { return *bookmarks().make(path); }
     std::vector<std::string> unreadableIDs() {
         std::vector<std::string> ids;
@@ -148,7 +149,7 @@ TEST_F(ProfileAccessTest, CancellingThePanelChangesNothingAndStartsNoRefresh) {
     loop.runUntilIdle();
     EXPECT_EQ(panel().shown().size(), 1u);
     EXPECT_TRUE(access.granted().empty());
-    EXPECT_FALSE(defaults().has(ProfileAccess::kDefaultsKey));
+    EXPECT_FALSE(defaults().has("profileFolders"));
     EXPECT_EQ(refreshes, 0);
 }
 
@@ -186,7 +187,7 @@ TEST_F(ProfileAccessTest, ABookmarkThatCantBeMadeKeepsTheGrantForThisRunAndSaysW
     EXPECT_EQ(access.granted(), (ProfileAccess::Grants{{chrome.bundleID, unmakeable}}));
     ASSERT_TRUE(access.lastError());
     EXPECT_TRUE(access.lastError()->starts_with("bookmark for " + unmakeable.string() + ": ")) << *access.lastError();
-    EXPECT_FALSE(defaults().has(ProfileAccess::kDefaultsKey));
+    EXPECT_FALSE(defaults().has("profileFolders"));
     // The sources still read again, and the tab store still refreshes.
     EXPECT_TRUE(chromeSource->folderBacked()->canReadProfiles());
     loop.runUntilIdle();
@@ -244,7 +245,7 @@ TEST_P(RestoreOfAMalformedDefault, RestoresNothing) {
     if (GetParam().value) {
         PlistValue value = *GetParam().value;
         if (auto* entries = value.dictionary()) entries->emplace(chrome.bundleID, PlistValue(bookmarkOf(folder("ChromeData"))));
-        defaults().set(ProfileAccess::kDefaultsKey, value);
+        defaults().set("profileFolders", value);
     }
     access.restore();
     EXPECT_TRUE(access.granted().empty());
@@ -260,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProfileAccessTest, ObserversHearOfANewGrantOnly) {
     fs::path chosen = folder("Chosen");
     int notices = 0;
-    std::function<void()> watch = [&] { track([&] { access.granted(); }, [&] { ++notices; watch(); }); };
+    Tracking watching;
+    std::function<void()> watch = [&] { watching = track([&] { access.granted(); }, [&] { ++notices; watch(); }); };
     watch();
     panel().chooseNext(chosen);
     access.ask(chrome);
@@ -268,6 +270,16 @@ TEST_F(ProfileAccessTest, ObserversHearOfANewGrantOnly) {
     // Restoring the same folder stores an equal value.
     access.restore();
     EXPECT_EQ(notices, 1);
+}
+
+TEST_F(ProfileAccessTest, AFolderTakenOverFromThePredecessorIsOpenAgainAtStartUp) {
+    fs::path chromeFolder = folder("Library/Application Support/Google/Chrome");
+    auto predecessor = *mac.services().defaults().suite("com.velmoor.Relayne");
+    predecessor->set("profileFolders", PlistValue::Dictionary{{"com.google.Chrome", bookmarkOf(chromeFolder)}});
+
+    Migration::run();
+    access.restore();
+    EXPECT_EQ(access.granted(), (ProfileAccess::Grants{{"com.google.Chrome", chromeFolder}}));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace norvale::testing {
 namespace {
 
@@ -210,6 +212,61 @@ TEST_F(SavedWindowFileTest, AFolderThatCannotBeMadeFailsTheAdd) {
     ASSERT_FALSE(result);
     EXPECT_FALSE(result.error().description.empty());
     EXPECT_TRUE(store->entries().empty());
+}
+
+TEST_F(SavedWindowFileTest, AFileThatIsThereButCannotBeReadIsNeverReplaced) {
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    // A link to itself: there, but no read gets through it, whoever runs the test.
+    std::filesystem::create_symlink(std::filesystem::path(file).filename(), file);
+    auto store = makeStore();
+    EXPECT_TRUE(store->entries().empty());
+
+    auto result = store->add(savedNamed("Work"));
+
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(store->entries().empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+}
+
+TEST_F(SavedWindowFileTest, InAFolderThatCannotBeWrittenEveryChangeFailsAndKeepsMemoryEqualToTheFile) {
+    auto store = makeStore();
+    auto added = std::vector<SavedWindow>{*store->add(savedNamed("C")), *store->add(savedNamed("B")),
+                                          *store->add(savedNamed("A"))};
+    ASSERT_TRUE(store->link(added[0], "com.google.Chrome|7", 400));
+    ASSERT_TRUE(store->remove(added[1], true));
+    auto entries = store->entries();
+    auto document = fileText();
+
+    // The store's folder becomes a file: nothing can be written there any more.
+    auto folder = std::filesystem::path(file).parent_path();
+    auto moved = folder;
+    moved += ".moved";
+    std::filesystem::rename(folder, moved);
+    std::ofstream(folder) << "not a folder";
+
+    struct Case {
+        const char* what;
+        std::function<bool()> change;
+    };
+    std::vector<Case> cases{
+        {"rename", [&] { return store->rename(added[2], "Renamed").has_value(); }},
+        {"remove", [&] { return store->remove(added[2], true).has_value(); }},
+        {"link", [&] { return store->link(added[2], "com.google.Chrome|8", 401).has_value(); }},
+        {"unlink", [&] { return store->unlink(added[0]).has_value(); }},
+        {"undo", [&] { return store->undo().has_value(); }},
+        {"prune", [&] { return store->prune({}, {{"com.google.Chrome", 400}}).has_value(); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.change()) << c.what;
+        EXPECT_EQ(store->entries(), entries) << c.what;
+    }
+    ASSERT_TRUE(store->undoable());
+    EXPECT_EQ(store->undoable()->window.id, added[1].id);
+
+    std::filesystem::remove(folder);
+    std::filesystem::rename(moved, folder);
+    EXPECT_EQ(fileText(), document);
+    EXPECT_EQ(makeStore()->entries(), entries);
 }
 
 TEST_F(SavedWindowFileTest, DeletingTheLastWindowLeavesAnEmptyArray) {

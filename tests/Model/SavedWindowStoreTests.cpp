@@ -82,7 +82,7 @@ TEST_F(SavedWindowStoreTest, UndoPutsADeletedWindowBackAtItsPlace) {
     EXPECT_EQ(store->undoable()->title(), "Undo Delete");
 
     loop.advance(9.9);
-    auto back = store->undo();
+    auto back = store->undo().value();
     ASSERT_TRUE(back);
     EXPECT_EQ(back->id, added[2].id);
     EXPECT_EQ(names(*store), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
@@ -97,7 +97,7 @@ TEST_F(SavedWindowStoreTest, OnlyTheLastDeleteIsUndoneAtItsIndexOrAtTheEnd) {
     store->remove(added[0], true);  // D, at 2 of A B D
     store->undo();
     EXPECT_EQ(names(*store), (std::vector<std::string>{"A", "B", "D"}));
-    EXPECT_FALSE(store->undo());
+    EXPECT_FALSE(store->undo().value());
 
     store->remove(added[0], true);  // D at 2
     store->remove(added[2], false);
@@ -117,8 +117,20 @@ TEST_F(SavedWindowStoreTest, UndoEndsTenSecondsAfterItsOwnRecord) {
     EXPECT_EQ(store->undoable()->window.id, added[1].id);
     loop.advance(5);
     EXPECT_FALSE(store->undoable());
-    EXPECT_FALSE(store->undo());
+    EXPECT_FALSE(store->undo().value());
     EXPECT_TRUE(store->entries().empty());
+}
+
+TEST_F(SavedWindowStoreTest, TheTenSecondsOfAnUndoCountTheTimeTheMachineSlept) {
+    auto store = makeStore();
+    auto added = addAll(*store, {"B", "A"});
+    store->remove(added[0], true);
+    loop.advance(4);
+    loop.sleepSystem(5.9);
+    ASSERT_TRUE(store->undoable());
+    loop.sleepSystem(0.2);
+    EXPECT_FALSE(store->undoable());
+    EXPECT_FALSE(store->undo().value());
 }
 
 TEST_F(SavedWindowStoreTest, DeleteWithoutUndoLeavesAPendingUndoInPlace) {
@@ -167,7 +179,7 @@ TEST_F(SavedWindowStoreTest, UndoOfAnUpdateBringsBackTheOldWindowWithTheLinkOfNo
     store->rename(saved, "Renamed");
     store->link(saved, "com.google.Chrome|9", 77);
 
-    auto restored = store->undo();
+    auto restored = store->undo().value();
 
     ASSERT_TRUE(restored);
     auto expected = saved;
@@ -196,7 +208,7 @@ TEST_F(SavedWindowStoreTest, UndoOfAnUpdateWhoseEntryIsGoneGivesNothing) {
     auto saved = *store->add(savedNamed("Work"));
     ASSERT_TRUE(store->update(saved, openWindow({openTab(9, 1, "Docs", "https://docs.example/")}), std::nullopt, true));
     store->remove(saved, false);
-    EXPECT_FALSE(store->undo());
+    EXPECT_FALSE(store->undo().value());
     EXPECT_TRUE(store->entries().empty());
 }
 
@@ -316,7 +328,7 @@ TEST_F(SavedWindowStoreTest, ObserversHearOfChangedEntriesAndOfEveryUndoRecord) 
     auto store = makeStore();
     auto saved = *store->add(savedNamed("A"));
     int entriesChanges = 0;
-    track([&] { (void)store->entries(); }, [&] { ++entriesChanges; });
+    Tracking watchingEntries = track([&] { (void)store->entries(); }, [&] { ++entriesChanges; });
     store->rename(saved, "A");
     store->unlink(saved);
     EXPECT_EQ(entriesChanges, 0);
@@ -324,7 +336,7 @@ TEST_F(SavedWindowStoreTest, ObserversHearOfChangedEntriesAndOfEveryUndoRecord) 
     EXPECT_EQ(entriesChanges, 1);
 
     int undoChanges = 0;
-    track([&] { (void)store->undoable(); }, [&] { ++undoChanges; });
+    Tracking watchingUndo = track([&] { (void)store->undoable(); }, [&] { ++undoChanges; });
     store->remove(saved, true);
     EXPECT_EQ(undoChanges, 1);
 }

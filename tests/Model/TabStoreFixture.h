@@ -101,6 +101,11 @@ protected:
             .bundleIdentifier = bundleID, .name = name, .bundlePath = "/Applications/" + name + ".app"});
     }
 
+    // The stand-in the store builds for a browser; a fixture that scripts more of the contract makes its own.
+    virtual std::shared_ptr<ScriptedSource> makeScripted(const BrowserKind& kind) {
+        return std::make_shared<ScriptedSource>(kind);
+    }
+
     // The stand-in source the store built last for the browser; a failure of the test when there is none.
     ScriptedSource& scripted(const std::string& bundleID) {
         auto found = built.find(bundleID);
@@ -137,7 +142,7 @@ protected:
     std::map<std::string, std::shared_ptr<ScriptedSource>> built;
     TabStore store{registry, detection, permissions,
                    [this](const BrowserKind& kind) {
-                       auto source = std::make_shared<ScriptedSource>(kind);
+                       auto source = makeScripted(kind);
                        built[kind.bundleID] = source;
                        return std::shared_ptr<BrowserSource>(source);
                    },

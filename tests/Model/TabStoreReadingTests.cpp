@@ -33,6 +33,35 @@ TEST_F(TabStoreReading, MergesTabsInCatalogueOrderWhateverOrderTheBrowsersStarte
     EXPECT_EQ(store.lastRefresh(), std::optional(loop.now()));
 }
 
+TEST_F(TabStoreReading, EveryBrowsersReadingStartsBeforeTheFirstAnswers) {
+    run("com.google.Chrome", "Chrome");
+    run("org.mozilla.firefox", "Firefox");
+    store.runningSources();
+    auto& chrome = scripted("com.google.Chrome");
+    auto& firefox = scripted("org.mozilla.firefox");
+    chrome.listing = std::vector{chrome.tab("chrome", "https://c.test/")};
+    firefox.listing = std::vector{firefox.tab("fox", "https://f.test/")};
+    Future<void> chromeAnswer, firefoxAnswer;
+    chrome.held = chromeAnswer;
+    firefox.held = firefoxAnswer;
+
+    bool done = false;
+    spawn([](TabStore& store, bool& done) -> Task<void> {
+        co_await store.refresh();
+        done = true;
+    }(store, done));
+    loop.runUntilIdle();
+    EXPECT_EQ(chrome.reads, 1);
+    EXPECT_EQ(firefox.reads, 1);
+    EXPECT_FALSE(done);
+
+    firefoxAnswer.resolve();
+    chromeAnswer.resolve();
+    loop.runUntilIdle();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(titles(store.tabs()), (Strings{"chrome", "fox"}));
+}
+
 TEST_F(TabStoreReading, MergedTabsCarryTheGoogleAccountsTheBookResolves) {
     run("com.google.Chrome", "Chrome");
     store.runningSources();
@@ -119,11 +148,11 @@ TEST_F(TabStoreReading, ABrowserNotAnsweringAppleEventsIsNotRead) {
         co_await store.refresh();
         done = true;
     }(store, done));
-    // The probe is let go just after it lost its race, so nothing waits for it in real time.
-    Timer release = loop.after(Permissions::kProbeTimeout + 0.01, [this] { mac.scripting().releaseHungProbes(); });
-    loop.runUntilIdle(0.1);
-    loop.advance(Permissions::kProbeTimeout + 0.01);
-    loop.runUntilIdle();
+    // The probe blocks for good; the refresh goes on once the probe lost its race.
+    ASSERT_TRUE(loop.runUntilIdle());
+    EXPECT_EQ(mac.scripting().hungProbes(), 1);
+    EXPECT_FALSE(done);
+    loop.advance(3.01);
 
     ASSERT_TRUE(done);
     EXPECT_EQ(chrome.reads, 0);
@@ -190,7 +219,7 @@ TEST_F(TabStoreReading, AnEqualListIsNotPublishedAgain) {
     auto version = store.tabsVersion();
 
     bool changed = false;
-    track([&] { (void)store.tabs(); }, [&] { changed = true; });
+    Tracking watching = track([&] { (void)store.tabs(); }, [&] { changed = true; });
     refresh();
     EXPECT_FALSE(changed);
     EXPECT_EQ(store.tabsVersion(), version);

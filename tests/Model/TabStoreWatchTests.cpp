@@ -30,9 +30,11 @@ TEST_F(TabStoreWatch, ThePollNotesTheFrontTabEveryThreeSeconds) {
     auto version = store.tabsVersion();
     store.startWatching();
 
-    loop.advance(TabStore::kPollInterval - 0.1);
+    loop.advance(2.9);
+    loop.runUntilIdle();
+    EXPECT_EQ(scripted("com.google.Chrome").frontQuestions, 0);
     EXPECT_TRUE(store.recents().empty());
-    loop.advance(0.1 + TabStore::kPollTolerance);
+    loop.advance(0.2);
     loop.runUntilIdle();
 
     EXPECT_EQ(store.recents(), (std::vector<std::string>{"com.google.Chrome|b"}));
@@ -40,7 +42,10 @@ TEST_F(TabStoreWatch, ThePollNotesTheFrontTabEveryThreeSeconds) {
     EXPECT_EQ(titles(store.recentFirst()), (std::vector<std::string>{"b", "a"}));
 
     // The same tab seen again leaves the order alone but still counts as a change for readers.
-    loop.advance(TabStore::kPollInterval);
+    loop.advance(2.8);
+    loop.runUntilIdle();
+    EXPECT_EQ(scripted("com.google.Chrome").frontQuestions, 1);
+    loop.advance(0.2);
     loop.runUntilIdle();
     EXPECT_EQ(store.recents(), (std::vector<std::string>{"com.google.Chrome|b"}));
     EXPECT_EQ(store.tabsVersion(), version + 2);
@@ -63,7 +68,7 @@ TEST_F(TabStoreWatch, TheNotedFrontTabCarriesItsGoogleAccount) {
 TEST_F(TabStoreWatch, ABrowserNeverReadIsNotAsked) {
     chromeInFront(false);
     store.startWatching();
-    loop.advance(2 * TabStore::kPollInterval + TabStore::kPollTolerance);
+    loop.advance(6.5);
     loop.runUntilIdle();
     EXPECT_EQ(scripted("com.google.Chrome").frontQuestions, 0);
     EXPECT_TRUE(store.recents().empty());
@@ -74,10 +79,10 @@ TEST_F(TabStoreWatch, AFailedOrEmptyAnswerNotesNothing) {
     auto& chrome = scripted("com.google.Chrome");
     store.startWatching();
     chrome.front = std::unexpected(SourceFailure::other("gone"));
-    loop.advance(TabStore::kPollInterval + TabStore::kPollTolerance);
+    loop.advance(3.5);
     loop.runUntilIdle();
     chrome.front = std::optional<BrowserTab>{};
-    loop.advance(TabStore::kPollInterval);
+    loop.advance(3.0);
     loop.runUntilIdle();
     EXPECT_EQ(chrome.frontQuestions, 2);
     EXPECT_TRUE(store.recents().empty());
@@ -90,14 +95,14 @@ TEST_F(TabStoreWatch, ASlowBrowserIsNotAskedAgainUntilItAnswers) {
     chrome.frontHeld = answer;
     store.startWatching();
 
-    loop.advance(3 * TabStore::kPollInterval + TabStore::kPollTolerance);
+    loop.advance(9.5);
     loop.runUntilIdle();
     EXPECT_EQ(chrome.frontQuestions, 1);
 
     answer.resolve();
     loop.runUntilIdle();
     EXPECT_EQ(store.recents(), (std::vector<std::string>{"com.google.Chrome|b"}));
-    loop.advance(TabStore::kPollInterval);
+    loop.advance(3.0);
     loop.runUntilIdle();
     EXPECT_EQ(chrome.frontQuestions, 2);
 }
@@ -108,7 +113,7 @@ TEST_F(TabStoreWatch, AFrontAppThatIsNoBrowserEndsTheFiring) {
     loop.runUntilIdle();
     EXPECT_EQ(store.frontBrowser(), nullptr);
     store.startWatching();
-    loop.advance(TabStore::kPollInterval + TabStore::kPollTolerance);
+    loop.advance(3.5);
     loop.runUntilIdle();
     EXPECT_EQ(scripted("com.google.Chrome").frontQuestions, 0);
 }

@@ -6,12 +6,10 @@
 #include "Platform/Platform.h"
 #include "Platform/Sim/SimMac.h"
 #include "Runtime/TestLoop.h"
-#include "System/WindowFocus.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <future>
 #include <random>
 
 namespace norvale::sim {
@@ -20,11 +18,7 @@ class DesktopFixture : public ::testing::Test {
 protected:
     DesktopFixture() : home(makeHome()), mac(home) { mac.install(); }
     ~DesktopFixture() override {
-        // Raises are handed to the shared "Raise" queue without waiting; one still queued when the test
-        // ends must run, and hand its result back, while this Mac is still the platform.
-        std::promise<void> raised;
-        WindowFocus::queue().async([&raised] { raised.set_value(); });
-        raised.get_future().wait();
+        // Work still queued (a raise handed off without waiting) runs while this Mac is the platform.
         loop.runUntilIdle();
         std::error_code error;
         std::filesystem::remove_all(home, error);

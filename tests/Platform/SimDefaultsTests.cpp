@@ -96,5 +96,75 @@ TEST_F(SimDefaultsTest, ADamagedFileReadsAsAnEmptyDomain) {
     EXPECT_TRUE((*domain)->all().empty());
 }
 
+std::vector<std::filesystem::path> keptAside(const std::filesystem::path& folder, const std::string& file) {
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(file + ".unreadable-")) kept.push_back(entry.path());
+    }
+    return kept;
+}
+
+std::string contents(const std::filesystem::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(stream)), {});
+}
+
+// The lists that once broke the reader, kept with the defaults fuzz target's seeds.
+std::string reproducer(const std::string& name) {
+    return contents(std::filesystem::path(NORVALE_SOURCE_DIR) / "fuzz/corpus/defaults" / name);
+}
+
+TEST_F(SimDefaultsTest, ADamagedDomainIsCopiedAsideBeforeTheFirstChangeReplacesIt) {
+    auto preferences = home.path() / "Library" / "Preferences";
+    std::filesystem::create_directories(preferences);
+    auto whole = plist::encode(PlistValue(PlistValue::Dictionary{{"pins", PlistValue::Data{1, 2}}, {"n", 1}}),
+                               PlistFormat::binary);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    for (const Case& c : std::vector<Case>{{"cut short", whole.substr(0, whole.size() - 10)},
+                                           {"empty", ""},
+                                           {"unclosed XML", "<plist version=\"1.0\"><dict><key>pins</key><data>AQI="},
+                                           {"garbage", std::string("\0\1 no list \xff", 12)},
+                                           {"a root that is no dictionary", plist::encode(PlistValue("text"), PlistFormat::xml)},
+                                           {"nested 30,000 deep", reproducer("nested-30000.bplist")},
+                                           {"a NUL inside a string", reproducer("nul-in-string.xml")},
+                                           {"a string that isn't UTF-8", reproducer("not-utf8-string.xml")},
+                                           {"a key that isn't UTF-8", reproducer("not-utf8-key.xml")}}) {
+        auto name = fmt::format("com.example.{}", std::hash<std::string>{}(c.what));
+        auto file = preferences / (name + ".plist");
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        SimDefaults defaults(home.path());
+        auto domain = defaults.domain(name);
+        ASSERT_TRUE(domain) << c.what;
+        EXPECT_TRUE((*domain)->all().empty()) << c.what;
+        EXPECT_TRUE(keptAside(preferences, name + ".plist").empty()) << c.what << ": nothing is copied until a change";
+
+        (*domain)->set("pins", PlistValue::Data{9});
+        (*domain)->set("closedTabs", PlistValue::Data{8});
+
+        auto kept = keptAside(preferences, name + ".plist");
+        ASSERT_EQ(kept.size(), 1u) << c.what;
+        EXPECT_EQ(contents(kept.front()), c.bytes) << c.what;
+        auto now = plist::readFile(file);
+        ASSERT_TRUE(now) << c.what;
+        EXPECT_EQ(*now->find("pins")->data(), (PlistValue::Data{9})) << c.what;
+    }
+}
+
+TEST_F(SimDefaultsTest, ADomainFileThatCannotBeReadIsNeverReplaced) {
+    auto preferences = home.path() / "Library" / "Preferences";
+    std::filesystem::create_directories(preferences);
+    // A link to itself: there, but no read gets through it, whoever runs the test.
+    auto file = preferences / "com.example.locked.plist";
+    std::filesystem::create_symlink(file.filename(), file);
+    auto domain = services->defaults().domain("com.example.locked");
+    ASSERT_TRUE(domain);
+    (*domain)->set("pins", PlistValue::Data{9});
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(std::filesystem::read_symlink(file), file.filename());
+}
+
 }  // namespace
 }  // namespace norvale::sim

@@ -10,7 +10,7 @@ using namespace norvale;
 TEST(Observed, OnlyAnUnequalOrForcedWriteNotifiesAndEachScopeFiresOnce) {
     Observed<int> count{1};
     int fired = 0;
-    track([&] { (void)count.get(); }, [&] { ++fired; });
+    Tracking first = track([&] { (void)count.get(); }, [&] { ++fired; });
     count.set(1);
     EXPECT_EQ(fired, 0);
     count.set(2);
@@ -18,7 +18,7 @@ TEST(Observed, OnlyAnUnequalOrForcedWriteNotifiesAndEachScopeFiresOnce) {
     count.set(3);  // the scope is done
     EXPECT_EQ(fired, 1);
 
-    track([&] { (void)count.get(); }, [&] { ++fired; });
+    Tracking second = track([&] { (void)count.get(); }, [&] { ++fired; });
     count.force(3);
     EXPECT_EQ(fired, 2);
 }
@@ -26,7 +26,7 @@ TEST(Observed, OnlyAnUnequalOrForcedWriteNotifiesAndEachScopeFiresOnce) {
 TEST(Observed, UnreadFieldsAndPeeksAreNotTracked) {
     Observed<std::string> read{"a"}, unread{"b"}, peeked{"c"};
     int fired = 0;
-    track([&] {
+    Tracking watching = track([&] {
         (void)read.get();
         (void)peeked.peek();
     }, [&] { ++fired; });
@@ -40,9 +40,10 @@ TEST(Observed, UnreadFieldsAndPeeksAreNotTracked) {
 TEST(Observed, NestedScopesRecordIntoTheInnermost) {
     Observed<int> outerField{0}, innerField{0};
     int outerFired = 0, innerFired = 0;
-    track([&] {
+    Tracking inner;
+    Tracking outer = track([&] {
         (void)outerField.get();
-        track([&] { (void)innerField.get(); }, [&] { ++innerFired; });
+        inner = track([&] { (void)innerField.get(); }, [&] { ++innerFired; });
     }, [&] { ++outerFired; });
     innerField.set(1);
     EXPECT_EQ(innerFired, 1);
@@ -58,6 +59,28 @@ TEST(Observed, ACancelledScopeStaysQuiet) {
     scope->cancel();
     field.set(5);
     EXPECT_EQ(fired, 0);
+}
+
+TEST(Observed, DroppingTheHandleEndsTheObservation) {
+    Observed<int> field{0};
+    int fired = 0;
+    { Tracking dropped = track([&] { (void)field.get(); }, [&] { ++fired; }); }
+    field.set(5);
+    EXPECT_EQ(fired, 0);
+}
+
+TEST(Observed, AHandlerThatDropsAnotherScopesHandleKeepsThatOneQuiet) {
+    Observed<int> field{0};
+    int firstFired = 0, secondFired = 0;
+    Tracking second;
+    Tracking first = track([&] { (void)field.get(); }, [&] {
+        ++firstFired;
+        second.reset();
+    });
+    second = track([&] { (void)field.get(); }, [&] { ++secondFired; });
+    field.set(1);
+    EXPECT_EQ(firstFired, 1);
+    EXPECT_EQ(secondFired, 0);
 }
 
 TEST(NotificationCenter, DeliversByNameUntilTheSubscriptionEnds) {

@@ -2,6 +2,7 @@
 #include "Runtime/Task.h"
 #include "Runtime/TestLoop.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,11 +14,15 @@ using namespace norvale;
 
 namespace {
 
+constexpr BackgroundQueue kSerial{"Test", 1, "A line of the tests' own."};
+constexpr BackgroundQueue kPool{"Pool", 2, "A pool of the tests' own."};
+
 Task<int> answerOnQueue(SerialQueue& queue, std::thread::id& ranOn, std::thread::id& resumedOn) {
-    int value = co_await queue.run([&] {
+    auto answer = [&] {
         ranOn = std::this_thread::get_id();
         return 41;
-    });
+    };
+    int value = co_await queue.run(std::move(answer));
     resumedOn = std::this_thread::get_id();
     co_return value + 1;
 }
@@ -33,7 +38,7 @@ Task<std::string> greetingAfter(double seconds) {
 
 TEST(Task, QueueWorkRunsOffTheLoopAndResumesOnItExactlyOnce) {
     TestLoop loop;
-    SerialQueue queue("Test");
+    SerialQueue queue(kSerial);
     std::thread::id ranOn, resumedOn;
     std::vector<int> results;
     spawn(record(answerOnQueue(queue, ranOn, resumedOn), results));
@@ -46,7 +51,9 @@ TEST(Task, QueueWorkRunsOffTheLoopAndResumesOnItExactlyOnce) {
 
 TEST(Task, SerialQueueRunsJobsOneAtATimeInOrder) {
     TestLoop loop;
-    SerialQueue queue("Order");
+    // On real threads: one at a time must hold where jobs could overlap.
+    loop.runBackgroundOnThreads();
+    SerialQueue queue(kSerial);
     std::atomic<int> running{0};
     std::atomic<bool> overlapped{false};
     std::vector<int> order;
@@ -105,7 +112,8 @@ TEST(Task, DetachedWorkRunsOnItsOwnThread) {
     std::thread::id worker;
     bool done = false;
     spawn([](std::thread::id& worker, bool& done) -> Task<void> {
-        co_await detached([&] { worker = std::this_thread::get_id(); });
+        auto note = [&] { worker = std::this_thread::get_id(); };
+        co_await detached(kPool, std::move(note));
         done = true;
     }(worker, done));
     loop.runUntilIdle();
@@ -130,21 +138,45 @@ TEST(Task, CancelTokenIsSeenByTheTaskBetweenSteps) {
     EXPECT_EQ(steps, 3);
 }
 
-TEST(Task, RunUntilIdleGivesUpOnBackgroundWorkThatHangs) {
+TEST(Task, RunUntilIdleGivesUpOnBackgroundWorkThatHangsAndNamesItsQueue) {
     TestLoop loop;
     std::mutex gate;
     gate.lock();
     bool finished = false;
     spawn([](std::mutex& gate, bool& finished) -> Task<void> {
-        co_await detached([&] {
+        auto pass = [&] {
             gate.lock();
             gate.unlock();
-        });
+        };
+        co_await detached(kPool, std::move(pass));
         finished = true;
     }(gate, finished));
-    EXPECT_FALSE(loop.runUntilIdle(0.05));
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(loop.runUntilIdle(0.05)), "the \"Pool\" queue");
     EXPECT_FALSE(finished);
     gate.unlock();
     EXPECT_TRUE(loop.runUntilIdle());
     EXPECT_TRUE(finished);
+}
+
+int add(int a, int b) { return a + b; }
+
+TEST(Task, RunAndDetachedTakeTheFunctionAndItsArgumentsApart) {
+    TestLoop loop;
+    SerialQueue queue(kSerial);
+    std::vector<std::string> seen;
+    spawn([](SerialQueue& queue, std::vector<std::string>& seen) -> Task<void> {
+        std::string word = "held";
+        auto append = [](std::string text, int times) {
+            std::string out;
+            for (int i = 0; i < times; ++i) out += text;
+            return out;
+        };
+        seen.push_back(co_await queue.run(append, word, 2));
+        int sum = co_await detached(kPool, add, 40, 2);
+        seen.push_back(std::to_string(sum));
+        // The arguments were copied in: the caller's own value is untouched.
+        seen.push_back(word);
+    }(queue, seen));
+    loop.runUntilIdle();
+    EXPECT_EQ(seen, (std::vector<std::string>{"heldheld", "42", "held"}));
 }

@@ -101,7 +101,8 @@ TEST_F(UpdaterTest, TheDelegateAnswersMoveTheAnnouncedVersion) {
 TEST_F(UpdaterTest, ObserversHearOnlyRealChanges) {
     Updater updater(platform::updateFramework());
     int changes = 0;
-    std::function<void()> watch = [&] { track([&] { (void)updater.availableVersion(); }, [&] { ++changes; watch(); }); };
+    Tracking watching;
+    std::function<void()> watch = [&] { watching = track([&] { (void)updater.availableVersion(); }, [&] { ++changes; watch(); }); };
     watch();
     updater.willHandleShowingUpdate(false, {"2.4", "240"});
     updater.willHandleShowingUpdate(false, {"2.4", "240"});

@@ -129,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
         TwinCase{"NoModifierGivesNone", changed(defaultBindings(), Target::windows(), Hotkey{96, 0}), std::nullopt},
         TwinCase{"AlreadyShiftedGivesNone",
                  changed(defaultBindings(), Target::windows(), Hotkey{48, option | Hotkey::shift}), std::nullopt},
+        // Caps Lock (0x10000) set beside Shift: the twin would not be the shortcut itself, Shift still rules it out.
+        TwinCase{"AlreadyShiftedWithAnotherFlagGivesNone",
+                 changed(defaultBindings(), Target::windows(), Hotkey{48, option | Hotkey::shift | 0x10000}), std::nullopt},
         TwinCase{"NoWindowsBindingGivesNone", changed(defaultBindings(), Target::windows(), std::nullopt),
                  std::nullopt},
         TwinCase{"ATwinAnotherActionUsesGivesNone",

@@ -200,7 +200,7 @@ TEST_F(HotkeyCenterTest, TheReleaseOfAKeyWhoseRegistrationWasReplacedIsIgnored) 
 TEST_F(HotkeyCenterTest, SuspensionObserversHearTheChange) {
     auto& registry = started();
     bool changed = false;
-    track([&] { (void)registry.suspended(); }, [&] { changed = true; });
+    Tracking watching = track([&] { (void)registry.suspended(); }, [&] { changed = true; });
     auto hold = registry.suspend();
     EXPECT_TRUE(changed);
 }

@@ -131,6 +131,13 @@ TEST_F(PermissionsTest, BrowsersNotDrivenByAppleEventsAreUnknownWithoutAProbe) {
     EXPECT_EQ(mac.scripting().hungProbes(), 0);
 }
 
+TEST_F(PermissionsTest, AQuitBrowserStillListedIsNotRunning) {
+    desktop().addApp(sim::SimDesktop::App{.bundleIdentifier = safari.bundleID, .name = safari.name, .terminated = true});
+    mac.scripting().setAutomationHangs(safari.bundleID, true);
+    EXPECT_EQ(stateNow(safari), Automation::notRunning);
+    EXPECT_EQ(mac.scripting().hungProbes(), 0) << "no probe is sent to an app that has quit";
+}
+
 TEST_F(PermissionsTest, ABrowserThatIsNotRunningIsNotRunningAndLeavesTheCacheAlone) {
     setAutomation(safari, ae::notPermitted);
     mac.scripting().setAutomationHangs(safari.bundleID, true);
@@ -149,9 +156,9 @@ TEST_F(PermissionsTest, AnAnswerIsKeptForTwoSeconds) {
     EXPECT_EQ(stateNow(chrome), Automation::denied);
 
     setAutomation(chrome, ae::noError);
-    loop.advance(1.5);
+    loop.advance(1.9);
     EXPECT_EQ(stateNow(chrome), Automation::denied);
-    loop.advance(1.0);
+    loop.advance(0.1);
     EXPECT_EQ(stateNow(chrome), Automation::allowed);
 }
 
@@ -161,12 +168,15 @@ TEST_F(PermissionsTest, AHangingProbeIsUnresponsiveAfterThreeSecondsForTheNextTw
     double startedAt = loop.uptime();
     std::optional<Answered> answered;
     spawn(answerWithTime(permissions.state(chrome), &answered));
-    loop.advance(10);
+    loop.advance(2.9);
+    EXPECT_FALSE(answered);
+    loop.advance(7.1);
     ASSERT_TRUE(answered);
     EXPECT_EQ(answered->state, Automation::unresponsive);
-    EXPECT_DOUBLE_EQ(answered->at - startedAt, Permissions::kProbeTimeout);
+    EXPECT_DOUBLE_EQ(answered->at - startedAt, 3.0);
 
-    loop.advance(Permissions::kUnresponsiveCacheAge - (10 - Permissions::kProbeTimeout) - 0.5);
+    // Answered at 3 s, kept until 123 s.
+    loop.advance(112.5);
     EXPECT_EQ(stateNow(chrome), Automation::unresponsive);
     EXPECT_EQ(mac.scripting().hungProbes(), 1);
 
@@ -174,7 +184,7 @@ TEST_F(PermissionsTest, AHangingProbeIsUnresponsiveAfterThreeSecondsForTheNextTw
     // second thread beside it; when the system answers at last, that answer counts.
     loop.advance(1.0);
     auto again = startState(chrome);
-    loop.runUntilIdle(0.1);
+    ASSERT_TRUE(loop.runUntilIdle());
     EXPECT_FALSE(again.isResolved());
     EXPECT_EQ(mac.scripting().hungProbes(), 1);
     mac.scripting().setAutomationHangs(chrome.bundleID, false);
@@ -184,13 +194,25 @@ TEST_F(PermissionsTest, AHangingProbeIsUnresponsiveAfterThreeSecondsForTheNextTw
     EXPECT_EQ(again.value(), Automation::allowed);
 }
 
+TEST_F(PermissionsTest, TheProbesThreeSecondsCountTheTimeTheMachineSlept) {
+    launch(chrome);
+    mac.scripting().setAutomationHangs(chrome.bundleID, true);
+    auto answer = startState(chrome);
+    ASSERT_TRUE(loop.runUntilIdle());
+    loop.sleepSystem(2.9);
+    EXPECT_FALSE(answer.isResolved());
+    loop.sleepSystem(0.2);
+    ASSERT_TRUE(answer.isResolved());
+    EXPECT_EQ(answer.value(), Automation::unresponsive);
+}
+
 TEST_F(PermissionsTest, CallersWhileAProbeRunsWaitForThatProbe) {
     launch(chrome);
     setAutomation(chrome, ae::wouldRequireUserConsent);
     mac.scripting().setAutomationHangs(chrome.bundleID, true);
     auto first = startState(chrome);
     auto second = startState(chrome);
-    loop.runUntilIdle(0.1);
+    ASSERT_TRUE(loop.runUntilIdle());
     EXPECT_EQ(mac.scripting().hungProbes(), 1);
 
     mac.scripting().releaseHungProbes();
@@ -207,7 +229,7 @@ TEST_F(PermissionsTest, AHungBrowserDoesNotHoldAnotherBrowsersProbe) {
     setAutomation(safari, ae::notPermitted);
     auto hung = startState(chrome);
     auto other = startState(safari);
-    loop.runUntilIdle(0.1);
+    ASSERT_TRUE(loop.runUntilIdle());
     ASSERT_TRUE(other.isResolved());
     EXPECT_EQ(other.value(), Automation::denied);
     EXPECT_FALSE(hung.isResolved());
@@ -228,14 +250,14 @@ TEST_F(PermissionsTest, UpdateRecordsEveryAppleEventBrowserAndNotifiesOnlyOnChan
     EXPECT_EQ(recorded(firefox), std::nullopt);
 
     bool notified = false;
-    track([&] { permissions.automation(); }, [&] { notified = true; });
-    loop.advance(Permissions::kCacheAge);
+    Tracking watching = track([&] { permissions.automation(); }, [&] { notified = true; });
+    loop.advance(2.0);
     permissions.update();
     loop.runUntilIdle();
     EXPECT_FALSE(notified);
 
     setAutomation(chrome, ae::notPermitted);
-    loop.advance(Permissions::kCacheAge);
+    loop.advance(2.0);
     permissions.update();
     loop.runUntilIdle();
     EXPECT_TRUE(notified);
@@ -269,7 +291,7 @@ TEST_F(PermissionsTest, AskTellsObserversEvenWhenTheStateStaysTheSame) {
     ASSERT_EQ(recorded(chrome), Automation::allowed);
 
     bool notified = false;
-    track([&] { permissions.automation(); }, [&] { notified = true; });
+    Tracking watching = track([&] { permissions.automation(); }, [&] { notified = true; });
     permissions.ask(chrome);
     loop.runUntilIdle();
     EXPECT_TRUE(notified);
@@ -283,18 +305,34 @@ TEST_F(PermissionsTest, TheWatchRunsWhileAnyScreenStillWatches) {
     EXPECT_FALSE(permissions.accessibility());
 
     desktop().setTrusted(true);
-    loop.advance(Permissions::kWatchInterval);
+    loop.advance(0.9);
+    EXPECT_FALSE(permissions.accessibility());
+    loop.advance(0.2);
     EXPECT_TRUE(permissions.accessibility());
 
     permissions.watch(false);
     desktop().setTrusted(false);
-    loop.advance(Permissions::kWatchInterval);
+    loop.advance(1.0);
     EXPECT_FALSE(permissions.accessibility());
 
     permissions.watch(false);
     desktop().setTrusted(true);
-    loop.advance(5 * Permissions::kWatchInterval);
+    loop.advance(5.0);
     EXPECT_FALSE(permissions.accessibility());
+}
+
+TEST_F(PermissionsTest, ASecondScreenThatWatchesUpdatesAtOnce) {
+    desktop().setTrusted(false);
+    permissions.watch(true);
+    loop.runUntilIdle();
+    EXPECT_FALSE(permissions.accessibility());
+
+    desktop().setTrusted(true);
+    permissions.watch(true);
+    loop.runUntilIdle();
+    EXPECT_TRUE(permissions.accessibility());
+    permissions.watch(false);
+    permissions.watch(false);
 }
 
 TEST_F(PermissionsTest, StartsFromTheSystemsAnswers) {

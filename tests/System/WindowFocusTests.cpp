@@ -1,12 +1,12 @@
 #include "System/WindowFocus.h"
 
 #include "Platform/DesktopFixture.h"
+#include "Runtime/Hold.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -201,13 +201,16 @@ TEST_F(WindowFocusTest, RaiseWaitsOffTheMainLoopBehindEarlierRaiseWork) {
     addApp("Notes");
     desktop.clearCalls();
     // A browser source's raise that is still under way holds the queue.
-    std::promise<void> release;
-    WindowFocus::queue().async([held = release.get_future().share()] { held.wait(); });
+    Hold underWay;
+    std::uint64_t since = underWay.mark();
+    WindowFocus::queue().async([&underWay, since] { underWay.wait(since, std::nullopt); });
 
     spawn(WindowFocus::focus(mail, inbox, desktop.windowElement(inbox)));
+    // The loop runs on meanwhile; the raise waits its turn.
+    ASSERT_TRUE(loop.runUntilIdle());
     EXPECT_TRUE(desktop.calls().empty());
 
-    release.set_value();
+    underWay.release();
     ASSERT_TRUE(loop.runUntilIdle());
     EXPECT_EQ(desktop.frontmostPid(), mail);
     EXPECT_EQ(requests().back(), fmt::format("activate {}", mail));

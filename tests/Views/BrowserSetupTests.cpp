@@ -173,7 +173,7 @@ TEST_F(BrowserSetupTest, AScreenBuiltFromTheSetupsHearsOfAnAnswerToTheAutomation
     scripting().setAutomation("com.google.Chrome", ae::wouldRequireUserConsent, ae::noError);
     bool rebuilt = false;
     std::vector<BrowserSetup> setups;
-    track([&] { setups = all(); }, [&] { rebuilt = true; });
+    Tracking watching = track([&] { setups = all(); }, [&] { rebuilt = true; });
 
     permissions.ask(kind("com.google.Chrome"));
     loop.runUntilIdle();

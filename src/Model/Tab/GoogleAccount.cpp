@@ -98,11 +98,17 @@ std::optional<std::int64_t> GoogleAccount::slotInUrl(std::string_view url) {
 std::string GoogleAccount::rewrite(std::string_view url, std::int64_t slot) {
     auto parsed = Url::parse(url);
     if (!parsed) return std::string(url);
+    // The slot is found as `slotInUrl` finds it, past empty segments, so the page moves to the slot read
+    // from it; the empty segments themselves stay in the path.
     auto pathSegments = segments(parsed->path());
+    std::vector<std::size_t> named;
     for (std::size_t i = 0; i < pathSegments.size(); ++i) {
-        if (decodedSegment(pathSegments[i]) != "u") continue;
-        if (i + 1 < pathSegments.size() && decimalInteger(decodedSegment(pathSegments[i + 1]))) {
-            pathSegments[i + 1] = std::to_string(slot);
+        if (!pathSegments[i].empty()) named.push_back(i);
+    }
+    for (std::size_t n = 0; n < named.size(); ++n) {
+        if (decodedSegment(pathSegments[named[n]]) != "u") continue;
+        if (n + 1 < named.size() && decimalInteger(decodedSegment(pathSegments[named[n + 1]]))) {
+            pathSegments[named[n + 1]] = std::to_string(slot);
             parsed->setPath(fmt::format("{}", fmt::join(pathSegments, "/")));
             return parsed->text();
         }

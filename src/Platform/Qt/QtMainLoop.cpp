@@ -30,7 +30,9 @@ QtMainLoop::QtMainLoop()
 }
 
 QtMainLoop::~QtMainLoop() {
-    // Jobs still queued for the context are dropped with it.
+    // The queues end first: their jobs may still post into the context. What they post then is dropped
+    // with it, as are the jobs still queued there.
+    threads.finish();
     context.reset();
     MainLoop::install(previous);
 }
@@ -52,6 +54,36 @@ Timer QtMainLoop::after(double seconds, Job job) {
     });
     timer->start(milliseconds(seconds));
     return Timer(state);
+}
+
+std::optional<double> QtMainLoop::continuousStep(double due, double now) {
+    // Within half a millisecond counts as due: the timer's own rounding is coarser than that.
+    double left = due - now;
+    if (left <= 0.0005) return std::nullopt;
+    return std::min(left, kContinuousStep);
+}
+
+Timer QtMainLoop::afterContinuous(double seconds, Job job) {
+    auto state = std::make_shared<Timer::State>();
+    armContinuous(state, continuousUptime() + std::max(0.0, seconds), std::make_shared<Job>(std::move(job)));
+    return Timer(state);
+}
+
+void QtMainLoop::armContinuous(std::shared_ptr<Timer::State> state, double due, std::shared_ptr<Job> job) {
+    auto* timer = new QTimer(context.get());
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, state, due, job] {
+        timer->deleteLater();
+        if (!state->active) return;
+        if (continuousStep(due, continuousUptime())) {
+            armContinuous(state, due, job);
+            return;
+        }
+        state->active = false;
+        (*job)();
+    });
+    timer->start(milliseconds(continuousStep(due, continuousUptime()).value_or(0)));
 }
 
 Timer QtMainLoop::every(double interval, double tolerance, Job job) {
@@ -118,5 +150,7 @@ double QtMainLoop::continuousUptime() {
 }
 
 bool QtMainLoop::isLoopThread() const { return QThread::currentThread() == thread; }
+
+Background& QtMainLoop::background() { return threads; }
 
 }  // namespace norvale

@@ -2,6 +2,7 @@
 
 #include "Foundation/Text.h"
 #include "Platform/Sim/DesktopRecord.h"
+#include "Platform/Sim/SimFileManager.h"
 
 #include <fmt/format.h>
 
@@ -66,7 +67,7 @@ RunningApplication DesktopApps::running(const App& app) const {
     value.bundlePath = app.bundlePath;
     value.policy = app.policy;
     value.hidden = app.hidden;
-    value.terminated = false;
+    value.terminated = app.terminated;
     return value;
 }
 
@@ -114,6 +115,12 @@ std::optional<std::vector<WindowInfo>> DesktopApps::windowList(WindowListOptions
         list.push_back(std::move(info));
     }
     return list;
+}
+
+void DesktopApps::placeOnDisk(const Bundle& bundle) const {
+    if (!disk) return;
+    std::error_code error;
+    std::filesystem::create_directories(SimFileManager::onDisk(*disk, bundle.path), error);
 }
 
 void DesktopApps::notifyWorkspace(WorkspaceEvent event, std::optional<RunningApplication> app) {

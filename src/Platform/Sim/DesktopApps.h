@@ -6,6 +6,7 @@
 
 #include "Platform/Sim/SimDesktop.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,6 +40,8 @@ struct DesktopApps {
     bool windowListAvailable = true;
     std::map<int, std::optional<std::uint32_t>> lastMainWindow;
     std::vector<std::weak_ptr<WorkspaceObserver>> workspaceObservers;
+    // The home folder whose disk holds the bundles as real folders; none: bundles are not on a disk.
+    std::optional<std::filesystem::path> disk;
 
     // The program's application object
     std::optional<Appearance> ownAppearance;
@@ -64,6 +67,8 @@ struct DesktopApps {
     // The window server's view, front to back; none while the window list is unavailable.
     std::optional<std::vector<WindowInfo>> windowList(WindowListOptions options) const;
 
+    // Makes the bundle's folder on the disk, when there is one.
+    void placeOnDisk(const Bundle& bundle) const;
     void notifyWorkspace(WorkspaceEvent event, std::optional<RunningApplication> app);
     void notifyOwnActivation(bool becameActive);
 };

@@ -3,6 +3,10 @@
 #include "Foundation/PlistFile.h"
 #include "Runtime/Log.h"
 
+#include "Foundation/Dates.h"
+
+#include <cerrno>
+#include <chrono>
 #include <system_error>
 
 namespace norvale::sim {
@@ -11,6 +15,15 @@ namespace {
 const Logger& logger() {
     static const Logger log(kBundleIdentifier, "Defaults");
     return log;
+}
+
+// Beside the domain's file, named for the moment it was kept, so a second damaged file never replaces
+// the copy of the first.
+std::string asidePath(const std::filesystem::path& path) {
+    double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    auto stamp = dates::iso8601(now);
+    std::erase_if(stamp, [](char c) { return c == '-' || c == ':'; });
+    return path.string() + ".unreadable-" + stamp;
 }
 }  // namespace
 
@@ -51,22 +64,47 @@ void SimDefaultsDomain::synchronize() {
 }
 
 // A missing file is an empty domain. So is a damaged one or one whose root is not a dictionary, as the
-// system treats it: the next change replaces it.
+// system treats it; what it held is kept by `save` before anything replaces it.
 void SimDefaultsDomain::load() {
     values.clear();
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return;
-    auto read = plist::readFile(path);
-    if (!read) {
-        logger().error("Ignoring unreadable preferences {}: {}", path.string(), read.error().description);
+    damage = Damage::none;
+    damagedBytes.clear();
+    auto bytes = files::readBytes(path.string());
+    if (!bytes) {
+        if (bytes.error().code == ENOENT) return;
+        damage = Damage::unreadable;
+        logger().error("Cannot read preferences {}: {}", path.string(), bytes.error().description);
         return;
     }
-    if (auto* root = read->dictionary()) values = std::move(*root);
+    auto read = plist::decode({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+    if (read && read->dictionary()) {
+        values = std::move(*read->dictionary());
+        return;
+    }
+    damage = Damage::undecodable;
+    damagedBytes = std::move(*bytes);
+    logger().error("Ignoring unreadable preferences {}: {}", path.string(),
+                   read ? std::string("its root is not a dictionary") : read.error().description);
 }
 
 void SimDefaultsDomain::save() {
+    if (damage == Damage::unreadable) {
+        logger().error("Not saving preferences {}: its file can't be read, so it is left as it is", domainName);
+        return;
+    }
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
+    if (damage == Damage::undecodable) {
+        auto aside = asidePath(path);
+        if (auto kept = files::writeAtomically(aside, damagedBytes); !kept) {
+            logger().error("Not saving preferences {}: cannot keep its damaged file: {}", domainName,
+                           kept.error().description);
+            return;
+        }
+        logger().error("Kept the damaged preferences of {} as {}", domainName, aside);
+        damage = Damage::none;
+        damagedBytes.clear();
+    }
     auto written = plist::writeFile(path, PlistValue(values), PlistFormat::binary);
     if (!written) logger().error("Cannot save preferences {}: {}", domainName, written.error().description);
 }

@@ -88,12 +88,19 @@ int SimDesktop::ownPid() const {
 void SimDesktop::addBundle(Bundle bundle) {
     std::lock_guard lock(mutex);
     bundle.info.path = bundle.path;
+    state->apps.placeOnDisk(bundle);
     auto it = std::find_if(state->apps.bundles.begin(), state->apps.bundles.end(),
                            [&](const Bundle& b) { return b.path == bundle.path; });
     if (it != state->apps.bundles.end())
         *it = std::move(bundle);
     else
         state->apps.bundles.push_back(std::move(bundle));
+}
+
+void SimDesktop::keepBundlesOnDisk(std::filesystem::path home) {
+    std::lock_guard lock(mutex);
+    state->apps.disk = std::move(home);
+    for (const auto& bundle : state->apps.bundles) state->apps.placeOnDisk(bundle);
 }
 
 std::optional<SimDesktop::Bundle> SimDesktop::bundle(std::string_view path) const {

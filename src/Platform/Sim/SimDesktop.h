@@ -29,6 +29,7 @@
 #include "Platform/Workspace.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <expected>
 #include <functional>
 #include <map>
@@ -68,6 +69,8 @@ public:
         bool hidden = false;
         std::optional<Image> icon;
         bool refusesToQuit = false;  // a polite terminate is ignored
+        // Quit but still listed, as the workspace lists an app for a moment after it ends.
+        bool terminated = false;
     };
 
     struct TabStrip {
@@ -153,6 +156,9 @@ public:
     int ownPid() const;
     // Adds an installed bundle (replacing one at the same path).
     void addBundle(Bundle bundle);
+    // Installed bundles become real folders on the simulated Mac's disk in `home` (see `SimFileManager`),
+    // those already installed and those to come, so that listing the application folders finds them.
+    void keepBundlesOnDisk(std::filesystem::path home);
     std::optional<Bundle> bundle(std::string_view path) const;
     std::vector<Bundle> bundles() const;
     // Starts a running app and posts its launch; returns its pid.

@@ -36,6 +36,7 @@ SimMac::SimMac(std::optional<std::filesystem::path> home)
       hotKeysService(desk),
       serviceSet(desk, homeFolder),
       scriptingService(desk) {
+    desk.keepBundlesOnDisk(homeFolder);
     registry.application = &applicationService;
     registry.workspace = &workspaceService;
     registry.windowServer = &windowServerService;

@@ -71,10 +71,9 @@ SimScripting::~SimScripting() {
     desk.setTabStripListener({});
     desk.setURLOpenListener({});
     // A probe still blocked here would wake into a registry that is gone.
+    probeRelease.close();
     std::unique_lock lock(mutex);
-    closing = true;
-    probeReleased.notify_all();
-    probeReleased.wait(lock, [this] { return probesHung == 0; });
+    probeEnded.wait(lock, [this] { return probesHung == 0; });
 }
 
 void SimScripting::fill(Platform& platform) {
@@ -127,11 +126,7 @@ void SimScripting::setAutomationHangs(const std::string& bundleIdentifier, bool 
     automations[bundleIdentifier].hangs = hangs;
 }
 
-void SimScripting::releaseHungProbes() {
-    std::lock_guard lock(mutex);
-    ++releaseGeneration;
-    probeReleased.notify_all();
-}
+void SimScripting::releaseHungProbes() { probeRelease.release(); }
 
 int SimScripting::hungProbes() const {
     std::lock_guard lock(mutex);
@@ -221,7 +216,12 @@ std::optional<int> SimScripting::interrupt(int pid, double timeout) {
         desk.quit(pid);
         return ae::connectionInvalid;
     }
-    if (current.hangs || current.delay > timeout) return ae::timedOut;
+    if (current.hangs || current.delay > timeout) {
+        // The caller waits out its whole time-out.
+        Hold::pass(timeout);
+        return ae::timedOut;
+    }
+    Hold::pass(current.delay);
     if (current.realDelay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(current.realDelay));
     return std::nullopt;
 }
@@ -256,11 +256,13 @@ int SimScripting::permissionToAutomate(const std::string& bundleIdentifier, Four
     std::unique_lock lock(mutex);
     if (automations[bundleIdentifier].hangs) {
         ++probesHung;
-        std::uint64_t generation = releaseGeneration;
-        probeReleased.wait(lock, [&] { return closing || releaseGeneration != generation; });
+        std::uint64_t since = probeRelease.mark();
+        lock.unlock();
+        bool released = probeRelease.wait(since, std::nullopt);
+        lock.lock();
         --probesHung;
-        probeReleased.notify_all();
-        if (closing) return ae::timedOut;
+        probeEnded.notify_all();
+        if (!released) return ae::timedOut;
     }
     lock.unlock();
     // The system answers "not running" before it looks at the permission.

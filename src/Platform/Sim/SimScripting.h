@@ -6,9 +6,10 @@
 // slow, hang, quit in the middle of a call or refuse automation.
 //
 // Delays are virtual: a call whose process takes longer than the caller's time-out (or the script's
-// "with timeout of N seconds", 120 s when it has none) fails with the time-out error at once, and one
-// within it answers at once. Only a `realDelay` makes a call take real time, so that a test can watch
-// two queues overlap or not.
+// "with timeout of N seconds", 120 s when it has none), or hangs, fails with the time-out error, and one
+// within it answers. Run by a test loop's background, the call takes its delay, or the whole time-out, of
+// the loop's virtual time; any other caller has the answer at once. Only a `realDelay` makes a call take
+// real time, so that a test can watch two queues overlap or not.
 //
 // The simulated browsers attach themselves here too: the desktop tells one listener of tab strips
 // pressed through accessibility and of URLs opened in an app, and this registry hands each to the
@@ -17,6 +18,7 @@
 #include "Platform/AppleEvents.h"
 #include "Platform/AppleScript.h"
 #include "Platform/Platform.h"
+#include "Runtime/Hold.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -76,7 +78,8 @@ public:
     void setAutomation(const std::string& bundleIdentifier, int status, int answer = ae::noError);
     int automation(const std::string& bundleIdentifier) const;
     int automationPrompts(const std::string& bundleIdentifier) const;
-    // Probes of the app block their thread until released (or until this registry goes).
+    // Probes of the app block until released (or until this registry goes). A probe run by a test loop's
+    // background parks instead, so the hang costs the test virtual time only.
     void setAutomationHangs(const std::string& bundleIdentifier, bool hangs);
     void releaseHungProbes();
     int hungProbes() const;
@@ -127,7 +130,8 @@ private:
 
     SimDesktop& desk;
     mutable std::mutex mutex;
-    std::condition_variable probeReleased;
+    std::condition_variable probeEnded;
+    Hold probeRelease;
     std::map<int, EventHandler> eventHandlers;
     std::map<std::string, ScriptHandler> scriptHandlers;
     std::map<int, Behaviour> behaviours;
@@ -138,8 +142,6 @@ private:
     int compiledCount = 0;
     bool makingFails = false;
     int probesHung = 0;
-    std::uint64_t releaseGeneration = 0;
-    bool closing = false;
 };
 
 }  // namespace norvale::sim

@@ -9,6 +9,7 @@ SimServices::SimServices(SimDesktop& desktop, std::filesystem::path home, Tools*
       defaultsStore(homeFolder),
       systemInfoService(homeFolder, desktop.ownPid()),
       toolsService(desktop, fallbackTools),
+      fileManagerService(homeFolder),
       screenCaptureService(desktop),
       updateService(defaultsStore.standard()) {}
 
@@ -21,6 +22,7 @@ void SimServices::fill(Platform& platform) {
     platform.openPanel = &openPanelService;
     platform.systemInfo = &systemInfoService;
     platform.tools = &toolsService;
+    platform.fileManager = &fileManagerService;
     platform.screenCapture = &screenCaptureService;
     platform.multitouch = &multitouchService;
     platform.devices = &devicesService;

@@ -1,14 +1,15 @@
 #pragma once
 
 // The simulated Mac's services beside its desktop: user defaults (plist files in the home folder),
-// pasteboard, alert sound, login item, bookmarks, open panel, system information, the system tools,
-// screen capture, multitouch, device notifications and the update framework. `SimMac` owns one and
-// puts every service into its platform registry with `fill`.
+// pasteboard, alert sound, login item, bookmarks, open panel, system information, the system tools, the
+// file manager, screen capture, multitouch, device notifications and the update framework. `SimMac` owns
+// one and puts every service into its platform registry with `fill`.
 
 #include "Platform/Platform.h"
 #include "Platform/Sim/SimBookmarks.h"
 #include "Platform/Sim/SimDefaults.h"
 #include "Platform/Sim/SimDevices.h"
+#include "Platform/Sim/SimFileManager.h"
 #include "Platform/Sim/SimLoginItem.h"
 #include "Platform/Sim/SimMultitouch.h"
 #include "Platform/Sim/SimOpenPanel.h"
@@ -52,6 +53,7 @@ public:
     SimOpenPanel& openPanel() { return openPanelService; }
     SimSystemInfo& systemInfo() { return systemInfoService; }
     SimTools& tools() { return toolsService; }
+    SimFileManager& fileManager() { return fileManagerService; }
     SimScreenCapture& screenCapture() { return screenCaptureService; }
     SimMultitouch& multitouch() { return multitouchService; }
     SimDevices& devices() { return devicesService; }
@@ -67,6 +69,7 @@ private:
     SimOpenPanel openPanelService;
     SimSystemInfo systemInfoService;
     SimTools toolsService;
+    SimFileManager fileManagerService;
     SimScreenCapture screenCaptureService;
     SimMultitouch multitouchService;
     SimDevices devicesService;

@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <filesystem>
 
 namespace norvale::sim {
@@ -38,10 +37,9 @@ std::optional<std::string> applicationPath(const SimDesktop& desktop, const std:
 SimTools::SimTools(SimDesktop& desktop, Tools* fallback) : desktop(desktop), fallback(fallback) {}
 
 SimTools::~SimTools() {
+    released.close();
     std::unique_lock lock(mutex);
-    closing = true;
-    changed.notify_all();
-    changed.wait(lock, [&] { return waiting == 0; });
+    ended.wait(lock, [&] { return waiting == 0; });
 }
 
 std::expected<ToolResult, ToolError> SimTools::run(const std::string& path, const std::vector<std::string>& arguments,
@@ -84,14 +82,13 @@ std::expected<ToolResult, ToolError> SimTools::sdef(const std::vector<std::strin
     if (behaviour.hangs) {
         std::unique_lock lock(mutex);
         ++waiting;
-        std::uint64_t seen = releases;
-        auto released = [&] { return releases != seen || closing; };
-        bool answered = limited
-                            ? changed.wait_for(lock, std::chrono::duration<double>(timeout), released)
-                            : (changed.wait(lock, released), true);
+        std::uint64_t since = released.mark();
+        lock.unlock();
+        bool answered = released.wait(since, limited ? std::optional(timeout) : std::nullopt);
+        lock.lock();
         --waiting;
-        changed.notify_all();
-        if (!answered || closing) return std::unexpected(timedOut(kSdef, timeout));
+        ended.notify_all();
+        if (!answered) return std::unexpected(timedOut(kSdef, timeout));
     } else if (limited && behaviour.delay >= timeout) {
         return std::unexpected(timedOut(kSdef, timeout));
     }
@@ -148,11 +145,7 @@ std::vector<SimTools::Run> SimTools::runs() const {
     return recorded;
 }
 
-void SimTools::releaseHung() {
-    std::lock_guard lock(mutex);
-    ++releases;
-    changed.notify_all();
-}
+void SimTools::releaseHung() { released.release(); }
 
 int SimTools::hungCalls() const {
     std::lock_guard lock(mutex);

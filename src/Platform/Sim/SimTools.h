@@ -3,13 +3,15 @@
 // The system tools as the simulated Mac answers them, from its desktop:
 // - "/usr/bin/sdef <bundle path>" prints the bundle's scripting dictionary. A bundle can be slow (a
 //   virtual delay, compared with the caller's time-out: beyond it the call times out at once), fail with
-//   an exit status, or hang: then the call blocks, in real time, until the test releases hung tools or the
-//   caller's time-out ends it.
+//   an exit status, or hang: then the call blocks until the test releases hung tools or the caller's
+//   time-out ends it. A call run by a test loop's background parks instead, so its time-out passes on the
+//   loop's virtual clock.
 // - "/usr/bin/open" launches an app with arguments ("-na <app> --args ..."), or opens URLs, on the desktop.
 // Every run is recorded with its full argument vector. Tools the simulation does not know go to the
 // fallback runner when one is given, and otherwise fail to launch.
 
 #include "Platform/Tools.h"
+#include "Runtime/Hold.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -47,11 +49,10 @@ private:
     SimDesktop& desktop;
     Tools* fallback;
     mutable std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable ended;
+    Hold released;
     std::vector<Run> recorded;
-    std::uint64_t releases = 0;
     int waiting = 0;
-    bool closing = false;
 };
 
 }  // namespace norvale::sim

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +46,30 @@ TEST_F(QtMainLoopTest, WorkPostedFromAnotherThreadRunsOnTheLoopThreadInOrder) {
     worker.join();
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
     EXPECT_TRUE(onLoopThread);
+}
+
+struct ContinuousStepCase {
+    const char* name;
+    double due;
+    double now;
+    std::optional<double> step;
+};
+
+TEST(QtMainLoopContinuousStep, WaitsInShortStepsAndFiresOnceTheContinuousClockPassedTheDueTime) {
+    const ContinuousStepCase cases[] = {
+        {"ten seconds to go: a step of a second", 110.0, 100.0, 1.0},
+        {"less than a step to go: just that long", 100.25, 100.0, 0.25},
+        {"due now", 110.0, 110.0, std::nullopt},
+        // A QTimer that didn't count the sleep wakes here: the continuous clock has passed the due time.
+        {"a minute's sleep went by", 110.0, 170.0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto step = QtMainLoop::continuousStep(c.due, c.now);
+        ASSERT_EQ(step.has_value(), c.step.has_value()) << c.name;
+        if (step) {
+            EXPECT_NEAR(*step, *c.step, 1e-9) << c.name;
+        }
+    }
 }
 
 TEST_F(QtMainLoopTest, ACancelledOrDroppedTimerNeverFires) {

@@ -1,0 +1,25 @@
+// The panel's search: a typed query scored against a tab's title and address, all any bytes.
+
+#include "FuzzSupport.h"
+#include "Model/FuzzyMatch.h"
+#include "Model/Tab/BrowserTab.h"
+
+using namespace norvale;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    auto parts = fuzz::fields(fuzz::text(data, size), 3);
+    SearchQuery query(parts[0]);
+    BrowserTab tab;
+    tab.title = std::string(parts[1]);
+    tab.url = std::string(parts[2]);
+    Searchable candidate(tab);
+    (void)query.inScope(candidate);
+    (void)query.score(candidate);
+    auto title = SearchQuery::foldedBytes(parts[1]);
+    auto address = SearchQuery::foldedBytes(parts[2]);
+    (void)query.score(title.bytes, FuzzyMatch::mask(title.bytes));
+    (void)query.score(title.bytes, address.bytes, address.bytes);
+    (void)query.hits(title.bytes, title.characterOfByte);
+    (void)query.hits(address.bytes, address.characterOfByte);
+    return 0;
+}

@@ -1,0 +1,186 @@
+#include "Foundation/PlistShape.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace norvale::plist {
+
+namespace {
+
+std::string tooDeep() { return fmt::format("The property list is nested deeper than {} levels.", kMaxDepth); }
+
+// Elements open at once, counted over every tag: containers, and the leaves inside the deepest of them.
+std::optional<std::string> xmlFault(std::string_view text) {
+    std::size_t depth = 0;
+    std::size_t at = 0;
+    auto skipPast = [&](std::string_view end) {
+        auto found = text.find(end, at);
+        at = found == std::string_view::npos ? text.size() : found + end.size();
+    };
+    while ((at = text.find('<', at)) != std::string_view::npos) {
+        auto rest = text.substr(at);
+        if (rest.starts_with("<?")) {
+            skipPast("?>");
+        } else if (rest.starts_with("<!--")) {
+            skipPast("-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            skipPast("]]>");
+        } else if (rest.starts_with("<!")) {
+            skipPast(">");
+        } else if (rest.starts_with("</")) {
+            if (depth > 0) --depth;
+            skipPast(">");
+        } else {
+            // The end of the tag, past any quoted attribute value that holds a '>'.
+            std::size_t end = at + 1;
+            char quote = 0;
+            for (; end < text.size(); ++end) {
+                char c = text[end];
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            bool selfClosing = end < text.size() && text[end - 1] == '/';
+            if (!selfClosing && ++depth > kMaxDepth) return tooDeep();
+            at = end;
+        }
+    }
+    return std::nullopt;
+}
+
+// The binary form: a table of object offsets and a trailer naming the sizes of offsets and references,
+// the object count and the top object. Containers hold references (object numbers) to their members.
+class BinaryShape {
+public:
+    explicit BinaryShape(std::string_view bytes) : bytes(bytes) {}
+
+    std::optional<std::string> fault() {
+        constexpr std::size_t kHeader = 8;
+        constexpr std::size_t kTrailer = 32;
+        if (bytes.size() < kHeader + kTrailer) return std::nullopt;
+        std::size_t trailer = bytes.size() - kTrailer;
+        offsetSize = byte(trailer + 6);
+        refSize = byte(trailer + 7);
+        std::uint64_t count = number(trailer + 8, 8);
+        std::uint64_t top = number(trailer + 16, 8);
+        table = number(trailer + 24, 8);
+        if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8) return std::nullopt;
+        // The table must lie within the file before its object count sizes anything here.
+        if (count == 0 || table >= trailer || count > (trailer - table) / offsetSize || top >= count) return std::nullopt;
+        objects = count;
+        state.assign(count, State::unseen);
+        height.assign(count, 0);
+        nodes.assign(count, 0);
+        return walk(top);
+    }
+
+private:
+    enum class State : std::uint8_t { unseen, open, done };
+
+    struct Frame {
+        std::uint64_t object;
+        std::size_t refs;        // where the member references start
+        std::uint64_t members;   // references in all
+        std::uint64_t next = 0;  // the next reference to look at
+    };
+
+    std::uint8_t byte(std::size_t at) const { return static_cast<std::uint8_t>(bytes[at]); }
+
+    std::uint64_t number(std::size_t at, std::size_t size) const {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < size; ++i) value = value << 8 | byte(at + i);
+        return value;
+    }
+
+    // The member references of a container; none for any other object and for one the library would
+    // refuse to read (its references lie outside the file).
+    Frame open(std::uint64_t object) const {
+        Frame frame{.object = object, .refs = 0, .members = 0};
+        std::uint64_t offset = number(static_cast<std::size_t>(table + object * offsetSize), offsetSize);
+        if (offset >= table) return frame;
+        std::size_t at = static_cast<std::size_t>(offset);
+        std::uint8_t marker = byte(at);
+        std::uint8_t type = marker >> 4;
+        bool isArray = type == 0xA || type == 0xB || type == 0xC;
+        bool isDictionary = type == 0xD;
+        if (!isArray && !isDictionary) return frame;
+        std::uint64_t count = marker & 0xF;
+        ++at;
+        if (count == 0xF) {
+            // A longer count follows as an integer object of 1, 2, 4 or 8 bytes.
+            if (at >= table || byte(at) >> 4 != 0x1) return frame;
+            std::size_t size = std::size_t{1} << (byte(at) & 0xF);
+            if (size > 8 || at + 1 + size > table) return frame;
+            count = number(at + 1, size);
+            at += 1 + size;
+        }
+        std::uint64_t references = isDictionary ? count * 2 : count;
+        if (isDictionary && count > UINT64_MAX / 2) return frame;
+        if (references > (bytes.size() - at) / refSize) return frame;
+        frame.refs = at;
+        frame.members = references;
+        return frame;
+    }
+
+    std::optional<std::string> walk(std::uint64_t top) {
+        std::vector<Frame> path{open(top)};
+        state[top] = State::open;
+        while (!path.empty()) {
+            Frame& frame = path.back();
+            if (frame.next == frame.members) {
+                std::uint64_t object = frame.object;
+                std::uint32_t below = 0;
+                std::uint64_t count = 1;
+                for (std::uint64_t i = 0; i < frame.members; ++i) {
+                    std::uint64_t member = number(frame.refs + static_cast<std::size_t>(i * refSize), refSize);
+                    if (member >= objects) continue;
+                    below = std::max(below, height[member]);
+                    count = std::min(count + nodes[member], kMaxNodes + 1);
+                }
+                if (count > kMaxNodes) return fmt::format("The property list expands to more than {} values.", kMaxNodes);
+                height[object] = below + 1;
+                nodes[object] = static_cast<std::uint32_t>(count);
+                state[object] = State::done;
+                path.pop_back();
+                continue;
+            }
+            std::uint64_t member = number(frame.refs + static_cast<std::size_t>(frame.next * refSize), refSize);
+            ++frame.next;
+            // A reference past the table: the library refuses the list itself.
+            if (member >= objects) continue;
+            if (state[member] == State::open) return std::string("The property list contains itself.");
+            if (state[member] == State::done) {
+                if (path.size() + height[member] > kMaxDepth) return tooDeep();
+                continue;
+            }
+            if (path.size() + 1 > kMaxDepth) return tooDeep();
+            state[member] = State::open;
+            path.push_back(open(member));
+        }
+        return std::nullopt;
+    }
+
+    std::string_view bytes;
+    std::size_t offsetSize = 0;
+    std::size_t refSize = 0;
+    std::uint64_t table = 0;
+    std::uint64_t objects = 0;
+    std::vector<State> state;
+    std::vector<std::uint32_t> height;
+    std::vector<std::uint32_t> nodes;
+};
+
+}  // namespace
+
+std::optional<std::string> shapeFault(std::string_view bytes) {
+    if (bytes.starts_with("bplist00")) return BinaryShape(bytes).fault();
+    return xmlFault(bytes);
+}
+
+}  // namespace norvale::plist
