@@ -3,7 +3,8 @@
 // source's tasks on a test loop.
 //
 // Arguments are {tabs, windows}. The runs over a few windows (4) fit a complexity curve over the tab
-// count; those with ten tabs a window show what pairing the windows costs as they grow. The listings
+// count; those with ten tabs a window, from 10 windows to 500, fit one over the windows and show what
+// pairing the windows costs as they grow. The listings
 // that hand work to other threads (the browser's replies, the session file's reading) are timed in real
 // time, which is what the panel waits for.
 
@@ -45,11 +46,11 @@ void fewWindows(benchmark::internal::Benchmark* bench) {
     for (int tabs : {10, 100, 1000, 5000}) bench->Args({tabs, kFewWindows});
     bench->Unit(benchmark::kMicrosecond)->Complexity();
 }
-// {tabs, windows}: ten tabs a window.
+// {tabs, windows}: ten tabs a window, from 10 windows to 500, the curve over the window count fitted.
 void manyWindows(benchmark::internal::Benchmark* bench) {
     bench->ArgNames({"tabs", "windows"});
-    for (int tabs : {1000, 5000}) bench->Args({tabs, tabs / 10});
-    bench->Unit(benchmark::kMicrosecond);
+    for (int windows : {10, 50, 100, 250, 500}) bench->Args({windows * 10, windows});
+    bench->Unit(benchmark::kMicrosecond)->Complexity();
 }
 
 // Tab `tab` (from 0) of the listing, spread round-robin over the windows.

@@ -1,21 +1,26 @@
 // The panel's search on every keystroke: parsing what was typed and scoring every open tab with it, over
-// 100, 1,000 and 10,000 tabs of the titles, hosts and paths that real browsing leaves open (code review,
-// questions, videos, documents, mail, some of them in accented or CJK scripts). Queries of one to three
+// 100, 1,000, 10,000 and 100,000 tabs of the titles, hosts and paths that real browsing leaves open (code
+// review, questions, videos, documents, mail, a third of them in accented, Cyrillic, Greek or CJK script). Queries of one to three
 // words, among them a subsequence that few substrings satisfy and a scoped one. Building the tabs'
 // searchable text, which the panel does once per change of the tab list, is timed apart.
 //
 // The tabs come from a fixed seed, so runs compare with each other.
 
 #include "Model/FuzzyMatch.h"
+#include "Model/SearchIndex.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <cstddef>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace norvale {
@@ -28,9 +33,10 @@ constexpr std::array<std::string_view, 30> kWords{
 constexpr std::array<std::string_view, 8> kPeople{"alice", "bob", "carol", "dmitri", "eun-ji", "farid", "grace", "hugo"};
 constexpr std::array<std::string_view, 6> kRepositories{"norvale/app", "llvm/llvm-project", "facebook/react",
                                                         "rust-lang/rust", "qt/qtbase", "unicode-org/icu"};
-constexpr std::array<std::string_view, 6> kForeignTitles{"Straße – Wikipedia", "Café de Flore — Wikipédia",
-                                                         "東京 ニュース", "Ｆｕｌｌ ｗｉｄｔｈ notes",
-                                                         "Überblick der Änderungen", "Ελληνικά κείμενα"};
+constexpr std::array<std::string_view, 12> kForeignTitles{
+    "Straße – Wikipedia",       "Café de Flore — Wikipédia", "東京 ニュース",          "Ｆｕｌｌ ｗｉｄｔｈ notes",
+    "Überblick der Änderungen", "Ελληνικά κείμενα",          "Новости — Яндекс",       "한국어 위키백과",
+    "日本語のニュース - Yahoo!", "Crème brûlée à la maison", "Привет, мир! Как дела?", "Ceviche peruano: receta"};
 
 const BrowserKind kChrome{"com.google.Chrome", "Chrome", "Google/Chrome", BrowserKind::Family::chromium,
                           "Google Chrome"};
@@ -89,6 +95,8 @@ public:
             url = fmt::format("http://localhost:{}/{}/{}?debug=1", 3000 + number % 10, word(), word());
             break;
         }
+        // A third of the titles are written in other scripts or with accents.
+        if (pick(3) == 0) title = fmt::format("{} {}", kForeignTitles[pick(kForeignTitles.size())], word());
         const std::array<const BrowserKind*, 3> browsers{&kChrome, &kSafari, &kFirefox};
         const BrowserKind& browser = *browsers[pick(browsers.size())];
         std::optional<Profile> profile;
@@ -119,30 +127,35 @@ std::vector<BrowserTab> makeTabs(int count) {
     return tabs;
 }
 
-std::vector<Searchable> makeIndex(int count) {
-    std::vector<Searchable> index;
-    for (BrowserTab& tab : makeTabs(count)) index.emplace_back(std::move(tab));
-    return index;
+SearchIndex makeIndex(int count) {
+    return SearchIndex(std::make_shared<const TabSnapshot>(TabSnapshot{.tabs = makeTabs(count)}));
 }
 
 void tabCounts(benchmark::internal::Benchmark* bench) {
-    bench->ArgName("tabs")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+    bench->ArgName("tabs")->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 }
 
-// One keystroke: the typed text parsed, every tab scored.
+// One keystroke: the typed text parsed, every tab scored, the matches ranked best first (ties keep the
+// index's order).
 void keystroke(benchmark::State& state, const char* typed) {
-    const std::vector<Searchable> index = makeIndex(static_cast<int>(state.range(0)));
-    std::size_t matched = 0;
+    const SearchIndex index = makeIndex(static_cast<int>(state.range(0)));
+    std::vector<std::pair<double, std::uint32_t>> ranked;
+    ranked.reserve(index.entries().size());
     for (auto _ : state) {
         const SearchQuery query(typed);
-        matched = 0;
-        for (const Searchable& candidate : index) {
-            const auto score = query.score(candidate);
-            benchmark::DoNotOptimize(score);
-            if (score) ++matched;
+        ranked.clear();
+        const std::vector<Searchable>& entries = index.entries();
+        for (std::size_t position = 0; position < entries.size(); ++position) {
+            if (const auto score = query.score(entries[position])) {
+                ranked.emplace_back(*score, static_cast<std::uint32_t>(position));
+            }
         }
+        std::ranges::sort(ranked, [](const auto& left, const auto& right) {
+            return left.first != right.first ? left.first > right.first : left.second < right.second;
+        });
+        benchmark::DoNotOptimize(ranked.data());
     }
-    state.counters["matched"] = static_cast<double>(matched);
+    state.counters["matched"] = static_cast<double>(ranked.size());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -153,14 +166,15 @@ BENCHMARK_CAPTURE(keystroke, three_words, "fix render pull")->Apply(tabCounts);
 BENCHMARK_CAPTURE(keystroke, three_words_nothing_matches, "parser zzz qqq")->Apply(tabCounts);
 BENCHMARK_CAPTURE(keystroke, scoped, "@work docs plan")->Apply(tabCounts);
 
-// The searchable text of every tab, built once when the tab list changes.
+// The searchable text of every tab, built once when the tab list changes. A third of the titles are in
+// accented, CJK, Greek or full-width script.
 void indexBuild(benchmark::State& state) {
-    const std::vector<BrowserTab> tabs = makeTabs(static_cast<int>(state.range(0)));
+    const auto tabs = std::make_shared<const TabSnapshot>(TabSnapshot{.tabs = makeTabs(static_cast<int>(state.range(0)))});
+    // The folding table is derived once per process; that is not part of any one build.
+    benchmark::DoNotOptimize(SearchIndex(tabs).entries().data());
     for (auto _ : state) {
-        std::vector<Searchable> index;
-        index.reserve(tabs.size());
-        for (const BrowserTab& tab : tabs) index.emplace_back(tab);
-        benchmark::DoNotOptimize(index.data());
+        const SearchIndex index(tabs);
+        benchmark::DoNotOptimize(index.entries().data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

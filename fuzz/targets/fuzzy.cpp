@@ -2,7 +2,10 @@
 
 #include "FuzzSupport.h"
 #include "Model/FuzzyMatch.h"
+#include "Model/SearchIndex.h"
 #include "Model/Tab/BrowserTab.h"
+
+#include <memory>
 
 using namespace norvale;
 
@@ -12,14 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BrowserTab tab;
     tab.title = std::string(parts[1]);
     tab.url = std::string(parts[2]);
-    Searchable candidate(tab);
+    const SearchIndex index(std::make_shared<const TabSnapshot>(TabSnapshot{.tabs = {tab}}));
+    const Searchable& candidate = index.entries().front();
     (void)query.inScope(candidate);
     (void)query.score(candidate);
+    (void)query.hits(candidate.title(), candidate.titleMap());
+    (void)query.hits(candidate.host(), candidate.hostMap());
     auto title = SearchQuery::foldedBytes(parts[1]);
     auto address = SearchQuery::foldedBytes(parts[2]);
     (void)query.score(title.bytes, FuzzyMatch::mask(title.bytes));
     (void)query.score(title.bytes, address.bytes, address.bytes);
-    (void)query.hits(title.bytes, title.characterOfByte);
-    (void)query.hits(address.bytes, address.characterOfByte);
+    (void)query.hits(title.bytes, title.map());
+    (void)query.hits(address.bytes, address.map());
     return 0;
 }

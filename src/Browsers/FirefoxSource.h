@@ -9,11 +9,13 @@
 // command-line arguments through "/usr/bin/open".
 
 #include "Browsers/BrowserSource.h"
+#include "Foundation/LargeBuffer.h"
 #include "System/AXWindow.h"
 
 #include <cstdint>
 #include <expected>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -51,6 +53,10 @@ public:
     };
 
     using Bytes = std::vector<std::uint8_t>;
+
+    // The decoded session: allocated once at its final size and written by the decoder alone, never
+    // zero-filled first.
+    using Decoded = LargeBuffer;
 
     explicit FirefoxSource(BrowserKind kind);
 
@@ -90,7 +96,9 @@ public:
     // `root` unless "IsRelative" is exactly "0").
     static std::vector<FirefoxProfile> parseProfiles(std::string_view text, const std::string& root);
     // The session JSON inside the mozLz4 container.
-    static std::expected<Bytes, ReadFailure> decodeMozLz4(std::span<const std::uint8_t> data);
+    // Both are plain functions of the bytes given, for the listing and for whoever checks them with
+    // arbitrary input.
+    static std::expected<Decoded, ReadFailure> decodeMozLz4(std::span<const std::uint8_t> data);
     static std::expected<std::vector<SessionWindow>, ReadFailure> parseSession(std::span<const std::uint8_t> json);
     // The page's title in a window title: without the private-browsing marker and the separator and
     // browser name that end it.
@@ -128,9 +136,11 @@ public:
                                                                               std::string_view browserName);
 
 private:
+    // A session file's windows, or why its content could not be read, as of its modification date: a
+    // damaged file is not decoded again until it changes.
     struct CachedSession {
         double modified = 0;
-        std::vector<SessionWindow> windows;
+        std::expected<std::vector<SessionWindow>, ReadFailure> windows;
     };
 
     // The cached profile list, read again when it is 30 s old or after `forgetLocalState`.

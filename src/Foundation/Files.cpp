@@ -80,24 +80,72 @@ void setHome(std::optional<std::string> folder) {
     homeOverride().with([&](auto& value) { value = std::move(folder); });
 }
 
-std::expected<Bytes, FileFailure> readBytes(const std::string& path) {
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+// Opens a file to be read whole and answers its size as the system gives it (0 when it gives none).
+std::expected<std::size_t, FileFailure> openForReading(const std::string& path, Descriptor& file) {
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file.fd < 0) return std::unexpected(systemFailure("opened", path, errno));
     struct stat info {};
     if (::fstat(file.fd, &info) != 0) return std::unexpected(systemFailure("read", path, errno));
     if (S_ISDIR(info.st_mode)) return std::unexpected(systemFailure("read", path, EISDIR));
-    Bytes bytes;
-    if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-    std::uint8_t chunk[65536];
+    return info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+}
+
+std::expected<Bytes, FileFailure> readBytes(const std::string& path) {
+    Descriptor file;
+    const auto size = openForReading(path, file);
+    if (!size) return std::unexpected(size.error());
+    // Read straight into a buffer of the file's size, in one call for a plain file; the buffer grows
+    // only when the file grew since it was measured.
+    Bytes bytes(*size);
+    std::size_t filled = 0;
+    std::uint8_t chunk[4096];
     while (true) {
-        ssize_t got = ::read(file.fd, chunk, sizeof chunk);
+        const bool full = filled == bytes.size();
+        ssize_t got = full ? ::read(file.fd, chunk, sizeof chunk) : ::read(file.fd, bytes.data() + filled, bytes.size() - filled);
         if (got < 0) {
             if (errno == EINTR) continue;
             return std::unexpected(systemFailure("read", path, errno));
         }
         if (got == 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (full) bytes.insert(bytes.end(), chunk, chunk + got);
+        filled += static_cast<std::size_t>(got);
     }
+    bytes.resize(filled);
+    return bytes;
+}
+
+std::expected<LargeBuffer, FileFailure> readLarge(const std::string& path) {
+    Descriptor file;
+    const auto size = openForReading(path, file);
+    if (!size) return std::unexpected(size.error());
+    LargeBuffer bytes(*size);
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        ssize_t got = ::read(file.fd, bytes.buffer() + filled, bytes.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(systemFailure("read", path, errno));
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    if (filled == bytes.size()) {
+        // A file that isn't plain (no size) or that grew while it was read: read it the ordinary way.
+        std::uint8_t probe = 0;
+        ssize_t more = 0;
+        do {
+            more = ::read(file.fd, &probe, 1);
+        } while (more < 0 && errno == EINTR);
+        if (more < 0) return std::unexpected(systemFailure("read", path, errno));
+        if (more > 0) {
+            auto whole = readBytes(path);
+            if (!whole) return std::unexpected(whole.error());
+            LargeBuffer copy(whole->size());
+            std::copy(whole->begin(), whole->end(), copy.buffer());
+            return copy;
+        }
+    }
+    bytes.shrink(filled);
     return bytes;
 }
 

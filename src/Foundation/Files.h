@@ -3,6 +3,8 @@
 // Files and folders, with failures that carry the system's own description of what went wrong. Paths are
 // plain UTF-8 text; the program builds them from the home folder and names it chose or listed.
 
+#include "Foundation/LargeBuffer.h"
+
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -28,6 +30,9 @@ std::string home();
 void setHome(std::optional<std::string> folder);
 
 std::expected<Bytes, FileFailure> readBytes(const std::string& path);
+// The same read into a buffer of the file's size, never zero-filled first: one read call for a plain
+// file, for files of many megabytes read whole.
+std::expected<LargeBuffer, FileFailure> readLarge(const std::string& path);
 // The file's bytes when they are valid UTF-8 text.
 std::expected<std::string, FileFailure> readText(const std::string& path);
 

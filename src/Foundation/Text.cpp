@@ -16,18 +16,10 @@ namespace norvale::text {
 
 namespace {
 
+using icustrings::nfc;
+using icustrings::nfd;
 using icustrings::unicode;
 using icustrings::utf8;
-
-const icu::Normalizer2& nfc() {
-    UErrorCode status = U_ZERO_ERROR;
-    return *icu::Normalizer2::getNFCInstance(status);
-}
-
-const icu::Normalizer2& nfd() {
-    UErrorCode status = U_ZERO_ERROR;
-    return *icu::Normalizer2::getNFDInstance(status);
-}
 
 const icu::Normalizer2& nfkd() {
     UErrorCode status = U_ZERO_ERROR;
@@ -225,6 +217,8 @@ std::strong_ordering plainCompare(std::string_view left, std::string_view right)
 bool canonicallyEqual(std::string_view left, std::string_view right) {
     return plainCompare(left, right) == std::strong_ordering::equal;
 }
+
+std::string composed(std::string_view text) { return utf8(normalized(nfc(), unicode(text))); }
 
 std::u32string scalars(std::string_view text) {
     std::u32string out;

@@ -1,9 +1,10 @@
 #include "Model/FuzzyMatch.h"
 
+#include "Foundation/FoldTable.h"
 #include "Foundation/Text.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <utility>
 
 namespace norvale {
@@ -19,8 +20,18 @@ constexpr double kSubsequenceCeiling = 9.5;
 
 constexpr std::uint64_t kOtherByteBit = std::uint64_t{1} << 36;
 
-bool isWordByte(unsigned char byte) {
-    return byte >= 0x80 || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
+// Word bytes: ASCII letters and digits and every byte of a non-ASCII character; the rest separate words.
+constexpr std::array<bool, 256> kWordByte = [] {
+    std::array<bool, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        table[byte] = byte >= 0x80 || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                      (byte >= '0' && byte <= '9');
+    }
+    return table;
+}();
+
+bool isWordByte(char byte) {
+    return kWordByte[static_cast<unsigned char>(byte)];
 }
 
 bool isAscii(std::string_view text) {
@@ -38,79 +49,99 @@ std::string folded(std::string_view text) {
     return result;
 }
 
-// The greedy match of the term in one word [start, end) of the field, as (points − skipped bytes)
-// before the ceiling; nothing when the word lacks a byte or the match skips too much.
-std::optional<double> segmentScore(std::string_view term, std::string_view field, std::size_t start, std::size_t end,
-                                   HitPositions* positions) {
-    const std::size_t allowedSkips = term.size() < 4 ? 2 : term.size() / 2;
-    const char* segment = field.data() + start;
-    const std::size_t length = end - start;
-    // Bytes ahead of the first hit are free: the term may start anywhere in the word.
-    const void* first = std::memchr(segment, term[0], length);
-    if (first == nullptr) return std::nullopt;
-    std::size_t previous = static_cast<std::size_t>(static_cast<const char*>(first) - segment);
-    if (positions != nullptr) positions->assign({start + previous});
-    // Wide enough for a pasted term of any length: a run of k hits adds about k²/2.
-    std::int64_t points = 2;
-    if (segment[0] == term[0]) points += 3;
-    std::size_t run = 1;
-    std::size_t skipped = 0;
-    for (std::size_t index = 1; index < term.size(); ++index) {
-        const std::size_t from = previous + 1;
-        if (from >= length) return std::nullopt;
-        const void* found = std::memchr(segment + from, term[index], length - from);
-        if (found == nullptr) return std::nullopt;
-        const std::size_t hit = static_cast<std::size_t>(static_cast<const char*>(found) - segment);
-        skipped += hit - from;
-        if (skipped > allowedSkips) return std::nullopt;
-        run = hit == from ? run + 1 : 1;
-        points += static_cast<std::int64_t>(run) + 1;
-        previous = hit;
-        if (positions != nullptr) positions->push_back(start + hit);
-    }
-    return static_cast<double>(points - static_cast<std::int64_t>(skipped));
-}
-
-// The best subsequence match of a term of two bytes or more among the field's words, and its positions
-// when asked for. Only words longer than the term are tried: a word of the term's length either holds
-// it as a substring, which was looked for already, or can't hold it.
-std::optional<double> best(std::string_view term, std::string_view field, HitPositions* positions) {
+// One non-empty term's score in one field, or nothing, and the positions it lights up when asked for, in
+// one walk over the field that stops only at the bytes equal to the term's first byte.
+//
+// At each of them the term is tried as a substring; the first that holds it ends the walk (a substring
+// beats any subsequence). The first of them in a word not tried yet also starts that word's greedy
+// subsequence match: the term's first byte is taken there (the bytes ahead of it are free), each later
+// byte at the earliest place at or after the byte behind the previous hit, and every byte passed over
+// between hits counts as skipped. Only words longer than the term count: a word of the term's length
+// either holds it as a substring or can't hold it. A word matching with too many skips is given up at
+// the skip that is one too many.
+std::optional<double> match(std::string_view term, std::string_view field, HitPositions* positions) {
+    const std::size_t length = term.size();
+    const std::size_t size = field.size();
+    const char* bytes = field.data();
+    const char* wanted = term.data();
+    const char first = wanted[0];
+    const std::size_t allowedSkips = length < 4 ? 2 : length / 2;
+    // Words hold word bytes only, so a term starting with a separator is a substring or nothing.
+    bool subsequenceDone = length < 2 || !isWordByte(first);
     std::optional<double> bestScore;
+    HitPositions best;
     HitPositions candidate;
-    HitPositions* candidatePositions = positions != nullptr ? &candidate : nullptr;
-    std::size_t start = 0;
-    while (start < field.size()) {
-        while (start < field.size() && !isWordByte(static_cast<unsigned char>(field[start]))) ++start;
-        std::size_t end = start;
-        while (end < field.size() && isWordByte(static_cast<unsigned char>(field[end]))) ++end;
-        if (end - start > term.size()) {
-            if (const auto points = segmentScore(term, field, start, end, candidatePositions)) {
-                const double score = std::min(kSubsequenceCeiling, *points);
-                // Ties keep the earlier word.
-                if (!bestScore || score > *bestScore) {
-                    bestScore = score;
-                    if (positions != nullptr) std::swap(*positions, candidate);
-                    // Nothing later can beat the ceiling strictly.
-                    if (score >= kSubsequenceCeiling) break;
+    // Where the last word tried ends: later first bytes before it lie in that word.
+    std::size_t triedUntil = 0;
+    for (std::size_t position = 0; position < size; ++position) {
+        if (bytes[position] != first) continue;
+        if (length <= size - position) {
+            std::size_t matched = 1;
+            while (matched < length && bytes[position + matched] == wanted[matched]) ++matched;
+            if (matched == length) {
+                if (positions != nullptr) {
+                    positions->resize(length);
+                    for (std::size_t index = 0; index < length; ++index) (*positions)[index] = position + index;
                 }
+                // Only the first occurrence is looked at, even when a later one would start a word.
+                const bool startsWord = position == 0 || !isWordByte(bytes[position - 1]);
+                return 2.0 * static_cast<double>(length) + 10 + (startsWord ? 6 : 0);
             }
         }
-        start = end;
+        if (subsequenceDone || position < triedUntil) continue;
+
+        std::size_t start = position;
+        while (start > triedUntil && isWordByte(bytes[start - 1])) --start;
+        std::size_t matched = 1;
+        std::size_t previous = position;
+        std::size_t run = 1;
+        std::size_t skipped = 0;
+        // Wide enough for a pasted term of any length: a run of k hits adds about k²/2.
+        std::int64_t points = 2;
+        bool failed = false;
+        if (positions != nullptr) candidate.assign({position});
+        std::size_t at = position + 1;
+        for (; matched < length && at < size && isWordByte(bytes[at]); ++at) {
+            if (bytes[at] == wanted[matched]) {
+                run = at == previous + 1 ? run + 1 : 1;
+                points += static_cast<std::int64_t>(run) + 1;
+                previous = at;
+                ++matched;
+                if (positions != nullptr) candidate.push_back(at);
+            } else if (++skipped > allowedSkips) {
+                failed = true;
+                break;
+            }
+        }
+        while (at < size && isWordByte(bytes[at])) ++at;
+        triedUntil = at;
+        if (failed || matched < length || at - start <= length) continue;
+        if (start == position) points += 3;
+        const double score = std::min(kSubsequenceCeiling, static_cast<double>(points - static_cast<std::int64_t>(skipped)));
+        // Ties keep the earlier word.
+        if (!bestScore || score > *bestScore) {
+            bestScore = score;
+            if (positions != nullptr) std::swap(best, candidate);
+            // No later word can beat the ceiling strictly; only a substring still can.
+            if (score >= kSubsequenceCeiling) subsequenceDone = true;
+        }
     }
+    if (positions != nullptr) *positions = bestScore ? std::move(best) : HitPositions{};
     return bestScore;
 }
 
+// A field's bytes with their byte classes: a term holding a class the field lacks can't be in it, neither
+// as a substring nor as a subsequence, so the field is passed over unread.
+struct Field {
+    std::string_view bytes;
+    std::uint64_t mask = ~std::uint64_t{0};
+};
+
 // One term's score in one field, or nothing.
-std::optional<double> fieldScore(std::string_view term, std::string_view field) {
+std::optional<double> fieldScore(std::string_view term, std::uint64_t termMask, Field candidate) {
     if (term.empty()) return 0.0;
-    const std::size_t position = field.find(term);
-    if (position != std::string_view::npos) {
-        // Only the first occurrence is looked at, even when a later one would start a word.
-        const bool startsWord = position == 0 || !isWordByte(static_cast<unsigned char>(field[position - 1]));
-        return 2.0 * static_cast<double>(term.size()) + 10 + (startsWord ? 6 : 0);
-    }
-    if (term.size() >= 2) return best(term, field, nullptr);
-    return std::nullopt;
+    if ((termMask & ~candidate.mask) != 0) return std::nullopt;
+    return match(term, candidate.bytes, nullptr);
 }
 
 std::optional<double> larger(std::optional<double> left, std::optional<double> right) {
@@ -123,13 +154,26 @@ bool hasClassesOf(std::uint64_t available, const std::vector<std::uint64_t>& ter
     return std::ranges::all_of(termMasks, [available](std::uint64_t termMask) { return (termMask & ~available) == 0; });
 }
 
-// The URL from the first "/" after "://": path, query and fragment together.
-std::string pathOf(const std::string& foldedURL) {
-    const std::size_t scheme = foldedURL.find("://");
-    if (scheme == std::string::npos) return foldedURL;
-    const std::size_t slash = foldedURL.find('/', scheme + 3);
-    if (slash == std::string::npos) return {};
-    return foldedURL.substr(slash);
+// Every term's best weighted field score, added up; nothing when one term is found in no field.
+std::optional<double> combinedScore(const std::vector<std::string>& termBytes, const std::vector<std::uint64_t>& termMasks,
+                                    Field title, Field host, Field path) {
+    double total = 0;
+    for (std::size_t index = 0; index < termBytes.size(); ++index) {
+        const std::string& term = termBytes[index];
+        const std::uint64_t termMask = termMasks[index];
+        const std::optional<double> titleScore = fieldScore(term, termMask, title);
+        std::optional<double> hostScore = fieldScore(term, termMask, host);
+        if (hostScore) *hostScore *= kHostWeight;
+        std::optional<double> termScore = larger(titleScore, hostScore);
+        if (!termScore || *termScore < kPathThreshold) {
+            std::optional<double> pathScore = fieldScore(term, termMask, path);
+            if (pathScore) *pathScore *= kPathWeight;
+            termScore = larger(termScore, pathScore);
+        }
+        if (!termScore) return std::nullopt;
+        total += *termScore;
+    }
+    return total;
 }
 
 }  // namespace
@@ -153,64 +197,68 @@ std::uint64_t mask(std::string_view bytes) {
 
 HitPositions hits(std::string_view term, std::string_view field) {
     HitPositions positions;
-    if (term.empty()) return positions;
-    const std::size_t position = field.find(term);
-    if (position != std::string_view::npos) {
-        for (std::size_t index = 0; index < term.size(); ++index) positions.push_back(position + index);
-        return positions;
-    }
-    if (term.size() >= 2) best(term, field, &positions);
+    if (!term.empty()) match(term, field, &positions);
     return positions;
 }
 
 }  // namespace FuzzyMatch
 
-SearchQuery::FoldedBytes SearchQuery::foldedBytes(std::string_view text) {
-    if (isAscii(text)) return {folded(text), std::nullopt};
-    std::string whole = text::folded(text);
+CharacterMapView Searchable::titleMap() const {
+    if (!hasTitleMap) return std::nullopt;
+    return std::span<const std::uint32_t>(maps, titleLength);
+}
 
-    FoldedBytes result;
+CharacterMapView Searchable::hostMap() const {
+    if (!hasHostMap) return std::nullopt;
+    return std::span<const std::uint32_t>(maps + (hasTitleMap ? titleLength : 0), hostLength);
+}
+
+CharacterMapView SearchQuery::FoldedBytes::map() const {
+    if (!characterOfByte) return std::nullopt;
+    return std::span<const std::uint32_t>(*characterOfByte);
+}
+
+bool SearchQuery::appendFolded(std::string_view text, std::string& bytes, CharacterMap& characterOfByte) {
+    if (isAscii(text)) {
+        const std::size_t from = bytes.size();
+        bytes += text;
+        for (std::size_t at = from; at < bytes.size(); ++at) {
+            if (bytes[at] >= 'A' && bytes[at] <= 'Z') bytes[at] = static_cast<char>(bytes[at] - 'A' + 'a');
+        }
+        return false;
+    }
+    // Most titles in any script fold one code point at a time; only texts with marks, joiners, jamo or
+    // flags need the whole Unicode folding and its character boundaries.
+    if (FoldTable::shared().fold(text, bytes, characterOfByte)) return true;
+
+    std::string whole = text::folded(text);
     const std::vector<std::size_t> foldedBounds = text::characterBoundaries(whole);
     const std::vector<std::size_t> originalBounds = text::characterBoundaries(text);
     if (foldedBounds.size() == originalBounds.size()) {
         // Folding kept one character for each: the folded text's characters stand for the original ones.
-        result.bytes = std::move(whole);
-        result.characterOfByte.emplace();
+        bytes += whole;
         for (std::size_t character = 0; character + 1 < foldedBounds.size(); ++character) {
             const std::size_t width = foldedBounds[character + 1] - foldedBounds[character];
-            result.characterOfByte->insert(result.characterOfByte->end(), width, character);
+            characterOfByte.insert(characterOfByte.end(), width, static_cast<std::uint32_t>(character));
         }
-        return result;
+        return true;
     }
     // "ß" to "ss", "ﬁ" to "fi": folding changed the count, so each original character is folded on its
     // own and every byte it gives points back at it.
-    result.characterOfByte.emplace();
     for (std::size_t character = 0; character + 1 < originalBounds.size(); ++character) {
         const std::size_t from = originalBounds[character];
         const std::string piece = folded(text.substr(from, originalBounds[character + 1] - from));
-        result.bytes += piece;
-        result.characterOfByte->insert(result.characterOfByte->end(), piece.size(), character);
+        bytes += piece;
+        characterOfByte.insert(characterOfByte.end(), piece.size(), static_cast<std::uint32_t>(character));
     }
-    return result;
+    return true;
 }
 
-Searchable::Searchable(BrowserTab source) : tab(std::move(source)) {
-    SearchQuery::FoldedBytes foldedTitle = SearchQuery::foldedBytes(tab.title.empty() ? tab.url : tab.title);
-    title = std::move(foldedTitle.bytes);
-    titleMap = std::move(foldedTitle.characterOfByte);
-    SearchQuery::FoldedBytes foldedHost = SearchQuery::foldedBytes(tab.host());
-    host = std::move(foldedHost.bytes);
-    hostMap = std::move(foldedHost.characterOfByte);
-    path = pathOf(folded(tab.url));
-    if (tab.profile) {
-        profile = folded(tab.profile->name);
-    } else if (tab.isPrivate) {
-        profile = folded("incognito private");
-    }
-    squashedProfile = profile;
-    std::erase(squashedProfile, ' ');
-    browser = text::lowercased(tab.browser.name);
-    mask = FuzzyMatch::mask(title) | FuzzyMatch::mask(host) | FuzzyMatch::mask(path);
+SearchQuery::FoldedBytes SearchQuery::foldedBytes(std::string_view text) {
+    FoldedBytes result;
+    CharacterMap map;
+    if (appendFolded(text, result.bytes, map)) result.characterOfByte = std::move(map);
+    return result;
 }
 
 SearchQuery::SearchQuery(std::string_view typed) {
@@ -227,15 +275,16 @@ SearchQuery::SearchQuery(std::string_view typed) {
 
 bool SearchQuery::inScope(const Searchable& candidate) const {
     return std::ranges::all_of(scopes, [&candidate](const std::string& scope) {
-        return candidate.profile.find(scope) != std::string::npos ||
-               candidate.squashedProfile.find(scope) != std::string::npos || candidate.browser.starts_with(scope);
+        return candidate.profile().find(scope) != std::string_view::npos ||
+               candidate.squashedProfile().find(scope) != std::string_view::npos || candidate.browser().starts_with(scope);
     });
 }
 
 std::optional<double> SearchQuery::score(const Searchable& candidate) const {
     if (!inScope(candidate)) return std::nullopt;
     if (!hasClassesOf(candidate.mask, termMasks)) return std::nullopt;
-    return score(candidate.title, candidate.host, candidate.path);
+    return combinedScore(termBytes, termMasks, {candidate.title(), candidate.titleMask},
+                         {candidate.host(), candidate.hostMask}, {candidate.path(), candidate.pathMask});
 }
 
 std::optional<double> SearchQuery::score(std::string_view folded, std::uint64_t mask) const {
@@ -244,24 +293,10 @@ std::optional<double> SearchQuery::score(std::string_view folded, std::uint64_t 
 }
 
 std::optional<double> SearchQuery::score(std::string_view title, std::string_view host, std::string_view path) const {
-    double total = 0;
-    for (const std::string& term : termBytes) {
-        const std::optional<double> titleScore = fieldScore(term, title);
-        std::optional<double> hostScore = fieldScore(term, host);
-        if (hostScore) *hostScore *= kHostWeight;
-        std::optional<double> termScore = larger(titleScore, hostScore);
-        if (!termScore || *termScore < kPathThreshold) {
-            std::optional<double> pathScore = fieldScore(term, path);
-            if (pathScore) *pathScore *= kPathWeight;
-            termScore = larger(termScore, pathScore);
-        }
-        if (!termScore) return std::nullopt;
-        total += *termScore;
-    }
-    return total;
+    return combinedScore(termBytes, termMasks, {title}, {host}, {path});
 }
 
-HitPositions SearchQuery::hits(std::string_view folded, const std::optional<CharacterMap>& map) const {
+HitPositions SearchQuery::hits(std::string_view folded, CharacterMapView map) const {
     HitPositions united;
     for (const std::string& term : termBytes) {
         for (const std::size_t position : FuzzyMatch::hits(term, folded)) {

@@ -22,19 +22,23 @@
 // otherwise) reject the word, so scattered letters across a long title don't count as a match. The
 // first word with the highest score wins.
 //
-// Cost: a term costs one substring search per field and, when that fails, one greedy pass over the
-// field's words, each byte looked at about once; about 2.5 ms for a one-word query over 10,000 tabs.
-// The greedy pass can miss a better alignment ("ac" in "aabc" takes the first "a" and pays two skips
-// where the second would pay one); that is the price of no dynamic programming on every keystroke.
+// Cost: a term costs one walk over each field it is looked for in, stopping only at the bytes equal to
+// its first byte, where the substring is tried and the first in each word starts that word's greedy
+// match; each byte is looked at about once, with plain loops. About 0.3 ms for a one-word query over
+// 10,000 tabs, 0.9 ms for a subsequence. The greedy pass can miss a better alignment ("ac" in "aabc"
+// takes the first "a" and pays two skips where the second would pay one); that is the price of no
+// dynamic programming on every keystroke.
 // Before any byte is compared, a 64-bit mask of the byte classes (each lower-case letter, each digit,
-// everything else) turns away a tab lacking a class that the query holds. Folding happens once: tabs
-// when the search index is built, the query once per change.
+// everything else) turns away a tab lacking a class that the query holds, and each field's own mask a
+// field lacking a class of the term. Folding happens once: tabs when the search index is built
+// (`SearchIndex`), the query once per change.
 
 #include "Model/Tab/BrowserTab.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,22 +49,54 @@ namespace norvale {
 using HitPositions = std::vector<std::size_t>;
 
 // For each byte of a folded text, the index (from 0) of the character of the original text it came from.
-using CharacterMap = std::vector<std::size_t>;
+using CharacterMap = std::vector<std::uint32_t>;
+// A map kept in the search index; absent for pure ASCII text, where byte and character positions coincide.
+using CharacterMapView = std::optional<std::span<const std::uint32_t>>;
 
-// The searchable text of one tab, folded once when the panel builds its search index.
-struct Searchable {
-    BrowserTab tab;
-    std::string title;  // folded title, or the folded URL when the title is empty
-    std::string host;   // folded host without a leading "www.", the whole URL when it has none
-    std::string path;   // folded URL from the first "/" after "://"; the whole URL when it has no "://"
-    std::string profile;          // folded profile name; "incognito private" for a private tab without one
-    std::string squashedProfile;  // `profile` without spaces, so "@person1" finds "Person 1"
-    std::string browser;          // the browser's display name in lower case
+class SearchIndex;
+
+// The searchable text of one tab, folded once when the panel builds its search index. It points into the
+// index: at its tab in the tab list the index was built from, and at its folded bytes in the index's
+// storage, so it lives as long as the index does.
+class Searchable {
+public:
+    const BrowserTab& tab() const { return *source; }
+    // The folded title, or the folded URL when the title is empty.
+    std::string_view title() const { return {text, titleLength}; }
+    // The folded host without a leading "www.", the whole URL when it has none.
+    std::string_view host() const { return {text + titleLength, hostLength}; }
+    // The folded URL from the first "/" after "://"; the whole URL when it has no "://".
+    std::string_view path() const { return {text + titleLength + hostLength, pathLength}; }
+    // The folded profile name; "incognito private" for a private tab without one.
+    std::string_view profile() const { return {scope, profileLength}; }
+    // `profile` without spaces, so "@person1" finds "Person 1".
+    std::string_view squashedProfile() const { return {scope + profileLength, squashedLength}; }
+    // The browser's display name in lower case.
+    std::string_view browser() const { return {scope + profileLength + squashedLength, browserLength}; }
+    // Only for a title or host that holds non-ASCII characters.
+    CharacterMapView titleMap() const;
+    CharacterMapView hostMap() const;
+
     std::uint64_t mask = 0;       // byte classes of title, host and path together
-    std::optional<CharacterMap> titleMap;  // only for a title that holds non-ASCII characters
-    std::optional<CharacterMap> hostMap;
+    std::uint64_t titleMask = 0;  // and of each field apart, so a field lacking a term's class goes unread
+    std::uint64_t hostMask = 0;
+    std::uint64_t pathMask = 0;
 
-    explicit Searchable(BrowserTab source);
+private:
+    friend class SearchIndex;
+
+    const BrowserTab* source = nullptr;
+    const char* text = nullptr;   // title, host and path, one after the other
+    const char* scope = nullptr;  // profile, squashed profile and browser, shared by tabs that have them alike
+    const std::uint32_t* maps = nullptr;  // the title's map, then the host's
+    std::uint32_t titleLength = 0;
+    std::uint32_t hostLength = 0;
+    std::uint32_t pathLength = 0;
+    std::uint32_t profileLength = 0;
+    std::uint32_t squashedLength = 0;
+    std::uint32_t browserLength = 0;
+    bool hasTitleMap = false;
+    bool hasHostMap = false;
 };
 
 // What the user typed into the panel, parsed once per change.
@@ -70,7 +106,13 @@ struct SearchQuery {
         std::string bytes;
         // Absent for pure ASCII text, where byte and character positions coincide.
         std::optional<CharacterMap> characterOfByte;
+
+        CharacterMapView map() const;
     };
+
+    // Appends the folded bytes of the text and, when it holds a byte from 0x80 up, its map; answers
+    // whether a map was appended. The search index folds every tab through it into one storage.
+    static bool appendFolded(std::string_view text, std::string& bytes, CharacterMap& characterOfByte);
 
     std::vector<std::string> terms;      // folded words that are not scope words, in typed order
     std::vector<std::string> scopes;     // words typed with a leading "@", without it
@@ -97,7 +139,7 @@ struct SearchQuery {
 
     // The positions to light up in one folded field: byte positions, or the characters behind them when
     // the field's map is given.
-    HitPositions hits(std::string_view folded, const std::optional<CharacterMap>& map) const;
+    HitPositions hits(std::string_view folded, CharacterMapView map) const;
 };
 
 namespace FuzzyMatch {

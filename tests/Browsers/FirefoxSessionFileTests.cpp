@@ -83,6 +83,25 @@ TEST(FirefoxSessionFile, SizeJustBelowTheLimitIsAccepted) {
     EXPECT_EQ(decoded.error().description, "the block didn't decode: 0 of 536870911 bytes");
 }
 
+// 1.5 KB whose header announces just under 512 MiB: refused without allocating and zeroing the buffer,
+// with the text a decode that comes up short gives.
+TEST(FirefoxSessionFile, AHeaderAnnouncingMoreThanTheBlockCanExpandToFails) {
+    Bytes data = header(536'870'911);
+    data.resize(1536, 0x1F);
+    auto decoded = FirefoxSource::decodeMozLz4(data);
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.error().description, "the block didn't decode: 0 of 536870911 bytes");
+}
+
+TEST(FirefoxSessionFile, ABlockExpandingAsFarAsLz4GoesStillDecodes) {
+    const std::string json = "{\"windows\":[]" + std::string(4'000'000, ' ') + "}";
+    const Bytes data = container(json);
+    ASSERT_GT(json.size(), 250 * (data.size() - 12));
+    auto decoded = FirefoxSource::decodeMozLz4(data);
+    ASSERT_TRUE(decoded) << decoded.error().description;
+    EXPECT_EQ(std::string(decoded->begin(), decoded->end()), json);
+}
+
 TEST(FirefoxSessionFile, SessionJsonThatIsNotExpectedFails) {
     for (const char* text : {"not json", "[1]", R"({"window":[]})", R"({"windows":{}})", R"({"windows":[1]})",
                              R"({"windows":[{}, "x"]})"}) {

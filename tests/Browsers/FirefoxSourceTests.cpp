@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace norvale {
 namespace {
@@ -125,6 +127,35 @@ TEST_F(FirefoxSourceTest, AnUnchangedSessionFileIsNotReadAgain) {
     auto failed = wait(source.tabs());
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().description(), "not a mozLz4 file");
+}
+
+TEST_F(FirefoxSourceTest, ADamagedSessionFileIsNotDecodedAgainUntilItChanges) {
+    firefox->addProfile("default-release");
+    firefox->addTab(firefox->addWindow(), "https://a.test/", "A");
+    auto path = firefox->profileFolder("default-release") / "sessionstore-backups" / "recovery.jsonlz4";
+    std::string good;
+    {
+        std::ifstream in(path, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // 1.5 KB announcing just under 512 MiB.
+    std::string damaged("mozLz40\0\xFF\xFF\xFF\x1F", 12);
+    damaged.resize(1536, 'x');
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+    auto date = std::filesystem::last_write_time(path);
+    const auto listing = [this] {
+        auto tabs = wait(source.tabs());
+        return tabs ? std::string("listed") : tabs.error().description();
+    };
+    EXPECT_EQ(listing(), "the block didn't decode: 0 of 536870911 bytes");
+
+    // A good session under the same date: the failure stands without the file being read.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << good;
+    std::filesystem::last_write_time(path, date);
+    EXPECT_EQ(listing(), "the block didn't decode: 0 of 536870911 bytes");
+
+    std::filesystem::last_write_time(path, date + std::chrono::seconds(5));
+    EXPECT_EQ(listing(), "listed");
 }
 
 TEST_F(FirefoxSourceTest, TorBrowserIsReadOnlyWhenTheUserAllowsIt) {

@@ -1,7 +1,12 @@
 #include "Model/Tab/BrowserTab.h"
 
+#include "Foundation/Url.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
+#include <string_view>
 #include <unordered_set>
 
 namespace norvale {
@@ -67,6 +72,49 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BrowserTab, RecentKeyText) {
     EXPECT_EQ(tab(kChrome, 1, "42", 1, "https://a.example/").recentKey(), "com.google.Chrome|42");
     EXPECT_EQ(tab(kSafari, 3, "7", 1, "https://a.example/").recentKey(), "com.apple.Safari|3|https://a.example/");
+}
+
+
+// The host the URL parse gives, by the tab's rule, with no shortcut.
+std::string parsedHost(const std::string& url) {
+    const auto parsed = Url::parse(url);
+    if (!parsed) return url;
+    const auto host = parsed->host();
+    if (!host) return url;
+    return host->starts_with("www.") ? host->substr(4) : *host;
+}
+
+TEST(BrowserTab, PlainHostTakesTheAddressesMostTabsHave) {
+    for (const std::string_view url : {"https://www.github.com/norvale/app/pull/12?tab=files#diff-3",
+                                       "http://localhost:3000/render?debug=1", "HTTPS://Docs.Example.COM",
+                                       "https://mail.google.com/mail/u/0/#inbox", "https://a.example/%E6%97%A5"}) {
+        EXPECT_TRUE(BrowserTab::plainHost(url).has_value()) << url;
+    }
+    for (const std::string_view url : {"about:blank", "file:///Users/me/a.txt", "https://user@host.example/",
+                                       "https://[::1]:8080/", "https://a b.example/", "https://例え.jp/",
+                                       "https://a.example/%zz", "https://a.example/#a#b"}) {
+        EXPECT_FALSE(BrowserTab::plainHost(url).has_value()) << url;
+    }
+}
+
+// Whatever text it takes, the shortcut gives the host the parse gives.
+TEST(BrowserTab, PlainHostAgreesWithTheUrlParse) {
+    static constexpr std::array<std::string_view, 34> pieces{
+        "https://", "http://", "ftp://", "a+b-c.d://", "1x://", "www.", "github", ".com", "-", ":",
+        "8080", "123456", "/", "?", "#", "&", "=", "%41", "%4", "%", "@", "[", "]", " ", "\\",
+        "^", "|", "'()*+,;", "~_.", "A", "Z9", "\t", "\"", "{"};
+    std::mt19937 random(20261226);
+    for (int round = 0; round < 100000; ++round) {
+        std::string url;
+        const int count = std::uniform_int_distribution<int>(1, 9)(random);
+        for (int index = 0; index < count; ++index) {
+            url += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+        }
+        if (const auto plain = BrowserTab::plainHost(url)) {
+            ASSERT_EQ(std::string(*plain), parsedHost(url)) << url;
+        }
+        ASSERT_EQ(BrowserTab::hostOf(url), parsedHost(url)) << url;
+    }
 }
 
 struct AddressCase {

@@ -1,5 +1,7 @@
 #include "Model/FuzzyMatch.h"
 
+#include "Model/SearchIndex.h"
+
 #include "Foundation/Text.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,11 @@ BrowserTab tab(std::string title, std::string url, std::optional<std::string> pr
                       .url = std::move(url),
                       .isPrivate = isPrivate,
                       .profile = std::move(profile)};
+}
+
+// The index of one tab; its one entry lives as long as the index.
+SearchIndex indexOf(BrowserTab one) {
+    return SearchIndex(std::make_shared<const TabSnapshot>(TabSnapshot{.tabs = {std::move(one)}}));
 }
 
 constexpr std::uint64_t bit(int index) { return std::uint64_t{1} << index; }
@@ -222,11 +229,15 @@ class SearchableText : public testing::TestWithParam<SearchableCase> {};
 
 TEST_P(SearchableText, FoldsTitleAndCutsThePathFromTheAddress) {
     const auto& row = GetParam();
-    const Searchable searchable(tab(row.title, row.url));
-    EXPECT_EQ(searchable.title, row.foldedTitle) << row.url;
-    EXPECT_EQ(searchable.path, row.path) << row.url;
-    EXPECT_EQ(searchable.mask,
-              FuzzyMatch::mask(searchable.title) | FuzzyMatch::mask(searchable.host) | FuzzyMatch::mask(searchable.path));
+    const SearchIndex index = indexOf(tab(row.title, row.url));
+    const Searchable& searchable = index.entries().at(0);
+    EXPECT_EQ(searchable.title(), row.foldedTitle) << row.url;
+    EXPECT_EQ(searchable.path(), row.path) << row.url;
+    EXPECT_EQ(searchable.mask, FuzzyMatch::mask(searchable.title()) | FuzzyMatch::mask(searchable.host()) |
+                                   FuzzyMatch::mask(searchable.path()));
+    EXPECT_EQ(searchable.titleMask, FuzzyMatch::mask(searchable.title()));
+    EXPECT_EQ(searchable.hostMask, FuzzyMatch::mask(searchable.host()));
+    EXPECT_EQ(searchable.pathMask, FuzzyMatch::mask(searchable.path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,25 +249,28 @@ INSTANTIATE_TEST_SUITE_P(
                     SearchableCase{"x", "file:///Users/Me/a.txt", "x", "/users/me/a.txt"}));
 
 TEST(Searchable, HostDropsALeadingWwwAndIsFolded) {
-    EXPECT_EQ(Searchable(tab("x", "https://www.GitHub.com/a")).host, "github.com");
-    EXPECT_EQ(Searchable(tab("x", "about:blank")).host, "about:blank");
+    EXPECT_EQ(indexOf(tab("x", "https://www.GitHub.com/a")).entries().at(0).host(), "github.com");
+    EXPECT_EQ(indexOf(tab("x", "about:blank")).entries().at(0).host(), "about:blank");
 }
 
 TEST(Searchable, KeepsCharacterMapsOnlyForNonAsciiTitleAndHost) {
-    const Searchable ascii(tab("GitHub", "https://github.com/"));
-    EXPECT_FALSE(ascii.titleMap.has_value());
-    EXPECT_FALSE(ascii.hostMap.has_value());
-    const Searchable accented(tab("Café", "https://github.com/"));
-    EXPECT_EQ(accented.titleMap, (CharacterMap{0, 1, 2, 3}));
+    const SearchIndex ascii = indexOf(tab("GitHub", "https://github.com/"));
+    EXPECT_FALSE(ascii.entries().at(0).titleMap().has_value());
+    EXPECT_FALSE(ascii.entries().at(0).hostMap().has_value());
+    const SearchIndex accented = indexOf(tab("Café", "https://github.com/"));
+    ASSERT_TRUE(accented.entries().at(0).titleMap().has_value());
+    EXPECT_EQ(CharacterMap(accented.entries().at(0).titleMap()->begin(), accented.entries().at(0).titleMap()->end()),
+              (CharacterMap{0, 1, 2, 3}));
 }
 
 TEST(Searchable, ProfileIsFoldedAndSquashedAndBrowserLowerCased) {
-    const Searchable named(tab("x", "https://a.example/", "Wörk Stuff"));
-    EXPECT_EQ(named.profile, "work stuff");
-    EXPECT_EQ(named.squashedProfile, "workstuff");
-    EXPECT_EQ(named.browser, "brave browser");
-    EXPECT_EQ(Searchable(tab("x", "https://a.example/", std::nullopt, true)).profile, "incognito private");
-    EXPECT_EQ(Searchable(tab("x", "https://a.example/")).profile, "");
+    const SearchIndex index = indexOf(tab("x", "https://a.example/", "Wörk Stuff"));
+    const Searchable& named = index.entries().at(0);
+    EXPECT_EQ(named.profile(), "work stuff");
+    EXPECT_EQ(named.squashedProfile(), "workstuff");
+    EXPECT_EQ(named.browser(), "brave browser");
+    EXPECT_EQ(indexOf(tab("x", "https://a.example/", std::nullopt, true)).entries().at(0).profile(), "incognito private");
+    EXPECT_EQ(indexOf(tab("x", "https://a.example/")).entries().at(0).profile(), "");
 }
 
 // ---- Scope words
@@ -272,8 +286,8 @@ class SearchQueryScope : public testing::TestWithParam<ScopeCase> {};
 
 TEST_P(SearchQueryScope, KeepsTabsWhoseProfileHoldsOrBrowserBeginsWithEveryScopeWord) {
     const auto& row = GetParam();
-    const Searchable searchable(tab("x", "https://a.example/", row.profile, row.isPrivate));
-    EXPECT_EQ(SearchQuery(row.query).inScope(searchable), row.inScope) << row.query;
+    const SearchIndex index = indexOf(tab("x", "https://a.example/", row.profile, row.isPrivate));
+    EXPECT_EQ(SearchQuery(row.query).inScope(index.entries().at(0)), row.inScope) << row.query;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -291,15 +305,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SearchQuery, ScopedQueryScoresTabsInScopeByTheTermsAlone) {
     const SearchQuery query("@work git");
-    const auto score = query.score(Searchable(tab("GitHub - x", "https://a.example/", "Work")));
+    const auto score = query.score(indexOf(tab("GitHub - x", "https://a.example/", "Work")).entries().at(0));
     ASSERT_TRUE(score.has_value());
     EXPECT_DOUBLE_EQ(*score, 22);
-    EXPECT_FALSE(query.score(Searchable(tab("GitHub - x", "https://a.example/", "Home"))).has_value());
+    EXPECT_FALSE(query.score(indexOf(tab("GitHub - x", "https://a.example/", "Home")).entries().at(0)).has_value());
 }
 
 TEST(SearchQuery, QueryWithoutTermsScoresEveryTabInScopeZero) {
-    const Searchable work(tab("GitHub", "https://github.com/", "Work"));
-    const Searchable home(tab("Mail", "https://mail.example/", "Home"));
+    const SearchIndex workIndex = indexOf(tab("GitHub", "https://github.com/", "Work"));
+    const SearchIndex homeIndex = indexOf(tab("Mail", "https://mail.example/", "Home"));
+    const Searchable& work = workIndex.entries().at(0);
+    const Searchable& home = homeIndex.entries().at(0);
     EXPECT_EQ(SearchQuery("  ").score(work), 0.0);
     EXPECT_EQ(SearchQuery("  ").score(home), 0.0);
     EXPECT_EQ(SearchQuery("@work").score(work), 0.0);
@@ -307,7 +323,8 @@ TEST(SearchQuery, QueryWithoutTermsScoresEveryTabInScopeZero) {
 }
 
 TEST(SearchQuery, TabMatchesThroughTitleHostOrPath) {
-    const Searchable searchable(tab("Pull requests", "https://github.com/norvale/issues/12"));
+    const SearchIndex index = indexOf(tab("Pull requests", "https://github.com/norvale/issues/12"));
+    const Searchable& searchable = index.entries().at(0);
     const auto score = SearchQuery("pull github issues").score(searchable);
     ASSERT_TRUE(score.has_value());
     EXPECT_DOUBLE_EQ(*score, 24 + 0.9 * 28 + 0.6 * 28);
@@ -323,17 +340,18 @@ TEST(SearchQuery, TextScoreRejectsATermWithAByteClassTheTextLacks) {
 // ---- Highlights
 
 TEST(SearchQuery, NonAsciiTitleHighlightsCharacterIndexes) {
-    const Searchable searchable(tab("日本 news", "https://news.example/"));
+    const SearchIndex index = indexOf(tab("日本 news", "https://news.example/"));
+    const Searchable& searchable = index.entries().at(0);
     const SearchQuery query("news");
-    const auto score = query.score(searchable.title, FuzzyMatch::mask(searchable.title));
+    const auto score = query.score(searchable.title(), FuzzyMatch::mask(searchable.title()));
     ASSERT_TRUE(score.has_value());
     EXPECT_DOUBLE_EQ(*score, 24);
-    EXPECT_EQ(query.hits(searchable.title, searchable.titleMap), (HitPositions{3, 4, 5, 6}));
+    EXPECT_EQ(query.hits(searchable.title(), searchable.titleMap()), (HitPositions{3, 4, 5, 6}));
 }
 
 TEST(SearchQuery, BytesOfOneCharacterHighlightItOnce) {
     const auto folded = SearchQuery::foldedBytes("日本 news");
-    EXPECT_EQ(SearchQuery("本").hits(folded.bytes, folded.characterOfByte), (HitPositions{1}));
+    EXPECT_EQ(SearchQuery("本").hits(folded.bytes, folded.map()), (HitPositions{1}));
 }
 
 TEST(SearchQuery, HighlightsUniteAllTermsInAscendingOrder) {

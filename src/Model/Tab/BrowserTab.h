@@ -38,6 +38,10 @@ struct BrowserTab {
     std::string host() const { return hostOf(url); }
     // The same rule for any address: pins and saved tabs show their hosts by it too.
     static std::string hostOf(const std::string& url);
+    // The same host read straight from the text, without parsing it, for the addresses most tabs have:
+    // plain ASCII, a scheme with "://", a host of letters, digits, dots and hyphens, perhaps a port, and
+    // nothing after it that a URL can't hold. Absent for anything else, which only the parse may judge.
+    static std::optional<std::string_view> plainHost(std::string_view url);
 
     // The address without query, fragment and one trailing "/", for comparing pinned and live addresses.
     static std::string normalize(std::string_view address);
