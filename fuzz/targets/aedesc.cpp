@@ -5,6 +5,7 @@
 #include "Browsers/ScriptValue.h"
 #include "Platform/AEDesc.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -21,7 +22,7 @@ constexpr std::array<FourCharCode, 21> kTypes{
     fourCharCode("msng")};
 
 // Deep enough for any reply and past the script value's own bound.
-constexpr int kMaxBuildDepth = 160;
+constexpr int kMaxBuildDepth = 120;
 
 class Reader {
 public:
@@ -83,8 +84,11 @@ void read(const AEDesc& descriptor) {
 
 }  // namespace
 
+// A reply's worth: longer inputs only repeat what these bytes can spell, more slowly.
+constexpr std::size_t kMaxInput = 4096;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Reader reader(std::span(data, size));
+    Reader reader(std::span(data, std::min(size, kMaxInput)));
     AEDesc descriptor = reader.node(0);
     read(descriptor);
     for (auto type : kTypes) {

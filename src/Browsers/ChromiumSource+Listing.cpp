@@ -82,11 +82,13 @@ Task<BrowserSource::Result<std::vector<BrowserTab>>> ChromiumSource::tabs() {
     // Privacy is the one thing a listing can do without: an older browser may not know the property.
     if (auto modes = co_await runner.get(Specifier::property("mode", allWindows()), pid)) replies.modes = std::move(*modes);
 
-    // The accessibility messages wait on the browser, so the pairing runs off the main loop.
+    // Local State may be big and the accessibility messages wait on the browser, so both are read off the
+    // main loop.
+    std::shared_ptr<const LocalState> state = co_await readLocalStateOffLoop();
     std::vector<WindowTitles::ListedWindow> listed = listedWindows(replies);
     auto pair = [pid, listed] { return WindowTitles::match(listed, WindowTitles::windows(pid, kListingTimeout)); };
     auto paired = co_await detached(queues::windowPairing, std::move(pair));
-    co_return settleListing(replies, listed, paired);
+    co_return settleListing(replies, *state, listed, paired);
 }
 
 std::vector<WindowTitles::ListedWindow> ChromiumSource::listedWindows(const ListingReplies& replies) {
@@ -102,11 +104,9 @@ std::vector<WindowTitles::ListedWindow> ChromiumSource::listedWindows(const List
     return listed;
 }
 
-std::vector<BrowserTab> ChromiumSource::settleListing(const ListingReplies& replies,
+std::vector<BrowserTab> ChromiumSource::settleListing(const ListingReplies& replies, const LocalState& state,
                                                       const std::vector<WindowTitles::ListedWindow>& listed,
                                                       const std::map<std::int64_t, AXWindow>& paired) {
-    const LocalState state = readLocalState();
-
     // A window first known only by a profile name from its title moves to the real directory once Local
     // State can be read.
     if (!state.profiles.empty()) {
@@ -127,9 +127,10 @@ std::vector<BrowserTab> ChromiumSource::settleListing(const ListingReplies& repl
 
     for (const auto& window : listed) lastFrames[window.id] = window.frame;
 
-    std::vector<std::string> profileNames;
-    for (const auto& [directory, names] : state.titleNames) profileNames.insert(profileNames.end(), names.begin(), names.end());
-    for (const auto& [key, profile] : titledProfiles) profileNames.push_back(profile.name);
+    // The names Local State gives, then those read from titles while it gave none.
+    std::vector<std::string> titledNames;
+    for (const auto& [key, profile] : titledProfiles) titledNames.push_back(profile.name);
+    const LocalState::TitleIndex titledIndex = indexNames(titledNames);
 
     bool anyResolved = false;
     for (const auto& window : replies.windows) {
@@ -145,8 +146,11 @@ std::vector<BrowserTab> ChromiumSource::settleListing(const ListingReplies& repl
                 if (auto text = entry.string()) tabTitles.push_back(*text);
             }
         }
-        if (auto name = windowName(title, browser, tabTitles, profileNames)) windowNames[window.id] = *name;
-        else windowNames.erase(window.id);
+        if (auto name = windowNameAmong(title, browser, tabTitles, {&state.titleIndex, &titledIndex})) {
+            windowNames[window.id] = *name;
+        } else {
+            windowNames.erase(window.id);
+        }
 
         if (auto directory = profileDirectory(title, state)) {
             windowProfiles[window.id] = *directory;
@@ -236,8 +240,12 @@ Task<BrowserSource::Result<std::optional<BrowserTab>>> ChromiumSource::frontTab(
 
     std::optional<Profile> profile;
     if (!isPrivate) {
-        if (auto remembered = windowProfiles.find(*id); remembered != windowProfiles.end()) {
-            profile = profileFor(remembered->second, readLocalState());
+        if (windowProfiles.contains(*id)) {
+            std::shared_ptr<const LocalState> state = co_await readLocalStateOffLoop();
+            // The map may have changed while the file was read.
+            if (auto remembered = windowProfiles.find(*id); remembered != windowProfiles.end()) {
+                profile = profileFor(remembered->second, *state);
+            }
         }
     }
     co_return BrowserTab{

@@ -64,8 +64,7 @@ bool ChromiumSource::canReadProfiles() {
 
 void ChromiumSource::forgetLocalState() { localStateRead.reset(); }
 
-std::expected<ChromiumSource::LocalState, std::string> ChromiumSource::parseLocalState(std::string_view text,
-                                                                                       const std::string& bundleID) {
+ChromiumSource::LocalStateReading ChromiumSource::parseLocalState(std::string_view text, const std::string& bundleID) {
     auto parsed = json::parse(text);
     const Json* profile = parsed && parsed->is_object() ? json::member(*parsed, "profile") : nullptr;
     if (!profile || !profile->is_object()) return std::unexpected(std::string("Local State isn't the JSON expected"));
@@ -75,7 +74,12 @@ std::expected<ChromiumSource::LocalState, std::string> ChromiumSource::parseLoca
     std::vector<std::pair<std::string, const Json*>> entries;
     if (infoCache && infoCache->is_object()) {
         for (const auto& [directory, entry] : infoCache->items()) {
-            if (entry.is_object()) entries.emplace_back(directory, &entry);
+            // A table with a member that isn't an object is no table of profiles: it counts as empty.
+            if (!entry.is_object()) {
+                entries.clear();
+                break;
+            }
+            entries.emplace_back(directory, &entry);
         }
     }
     // The file browser's order, in which "Profile 2" comes ahead of "Profile 10".
@@ -112,38 +116,62 @@ std::expected<ChromiumSource::LocalState, std::string> ChromiumSource::parseLoca
         }
         if (allTexts) state.lastActive = std::move(directories);
     }
+    state.indexTitleNames();
     return state;
 }
 
-ChromiumSource::LocalState ChromiumSource::readLocalState() {
+void ChromiumSource::LocalState::indexTitleNames() {
+    titleIndex.clear();
+    longestTitleName = 0;
+    std::size_t place = 0;
+    for (const auto& [directory, names] : titleNames) {
+        for (const auto& name : names) {
+            titleIndex[text::composed(name)].push_back(
+                TitleName{.name = name, .directory = directory, .characters = text::characterCount(name), .place = place++});
+            longestTitleName = std::max(longestTitleName, name.size());
+        }
+    }
+}
+
+ChromiumSource::LocalStateReading ChromiumSource::loadLocalState(const std::optional<std::string>& root,
+                                                                 const BrowserKind& browser) {
+    if (!root) return std::unexpected(fmt::format("no data folder is known for {}", browser.name));
+    auto text = files::readText(files::joined(*root, "Local State"));
+    if (!text) return std::unexpected(text.error().description);
+    return parseLocalState(*text, browser.bundleID);
+}
+
+std::shared_ptr<const ChromiumSource::LocalState> ChromiumSource::readLocalState() {
     double now = MainLoop::current().now();
     if (localStateRead && now - *localStateRead < kLocalStateAge) return localState;
     // From here on a failure counts as a reading too, so a file that fails isn't read again for 30 s.
     localStateRead = now;
+    return keepLocalState(loadLocalState(dataRoot(), browser));
+}
 
-    auto root = dataRoot();
-    if (!root) {
-        localStateError = fmt::format("no data folder is known for {}", browser.name);
-        return {};
-    }
-    auto text = files::readText(files::joined(*root, "Local State"));
-    if (!text) {
-        localStateError = text.error().description;
-        return {};
-    }
-    auto state = parseLocalState(*text, browser.bundleID);
-    if (!state) {
-        localStateError = state.error();
-        return {};
+Task<std::shared_ptr<const ChromiumSource::LocalState>> ChromiumSource::readLocalStateOffLoop() {
+    double now = MainLoop::current().now();
+    if (localStateRead && now - *localStateRead < kLocalStateAge) co_return localState;
+    // Set before the reading, so the uses meanwhile take the state kept, and a failure counts as above.
+    localStateRead = now;
+    auto load = [root = dataRoot(), browser = browser] { return loadLocalState(root, browser); };
+    auto reading = co_await detached(queues::localStateReads, std::move(load));
+    co_return keepLocalState(std::move(reading));
+}
+
+std::shared_ptr<const ChromiumSource::LocalState> ChromiumSource::keepLocalState(LocalStateReading reading) {
+    if (!reading) {
+        localStateError = std::move(reading.error());
+        return std::make_shared<const LocalState>();
     }
     localStateError.reset();
-    localState = std::move(*state);
+    localState = std::make_shared<const LocalState>(std::move(*reading));
     return localState;
 }
 
 std::vector<Profile> ChromiumSource::profiles() {
-    LocalState state = readLocalState();
-    if (!state.profiles.empty()) return state.profiles;
+    auto state = readLocalState();
+    if (!state->profiles.empty()) return state->profiles;
     std::vector<Profile> titled;
     for (const auto& [key, profile] : titledProfiles) titled.push_back(profile);
     std::stable_sort(titled.begin(), titled.end(),
@@ -168,7 +196,11 @@ std::optional<std::string> ChromiumSource::searchTemplate(const std::optional<Pr
 std::optional<std::string> ChromiumSource::templateInPreferences(const std::string& preferencesPath) {
     auto text = files::readText(preferencesPath);
     if (!text) return std::nullopt;
-    auto preferences = json::parse(*text);
+    return templateInPreferencesText(*text);
+}
+
+std::optional<std::string> ChromiumSource::templateInPreferencesText(std::string_view text) {
+    auto preferences = json::parse(text);
     if (!preferences || !preferences->is_object()) return std::nullopt;
     const Json* provider = json::member(*preferences, "default_search_provider_data");
     const Json* templateData = provider ? json::member(*provider, "template_url_data") : nullptr;
@@ -178,21 +210,54 @@ std::optional<std::string> ChromiumSource::templateInPreferences(const std::stri
     return address;
 }
 
+ChromiumSource::LocalState::TitleIndex ChromiumSource::indexNames(const std::vector<std::string>& names) {
+    LocalState::TitleIndex index;
+    for (std::size_t place = 0; place < names.size(); ++place) {
+        const std::string& name = names[place];
+        index[text::composed(name)].push_back(
+            LocalState::TitleName{.name = name, .directory = "", .characters = text::characterCount(name), .place = place});
+    }
+    return index;
+}
+
 std::optional<std::string> ChromiumSource::windowName(std::string_view title, const BrowserKind& browser,
                                                       const std::vector<std::string>& tabTitles,
-                                                      std::vector<std::string> profileNames) {
+                                                      const std::vector<std::string>& profileNames) {
+    auto index = indexNames(profileNames);
+    return windowNameAmong(title, browser, tabTitles, {&index});
+}
+
+std::optional<std::string> ChromiumSource::windowNameAmong(std::string_view title, const BrowserKind& browser,
+                                                           const std::vector<std::string>& tabTitles,
+                                                           std::initializer_list<const LocalState::TitleIndex*> profileNames) {
     std::string text = withoutZeroWidthSpaces(title);
     if (browser.titleName) {
         if (auto at = text.rfind(" - " + *browser.titleName); at != std::string::npos) text.erase(at);
     }
-    std::stable_sort(profileNames.begin(), profileNames.end(), [](const std::string& left, const std::string& right) {
-        return text::characterCount(left) > text::characterCount(right);
-    });
-    for (const auto& profile : profileNames) {
-        if (!endsWith(text, " - " + profile)) continue;
-        text = text::droppingSuffix(text, text::characterCount(profile) + 3);
-        break;
+    // The longest profile name the text ends with, after " - ", is dropped; of names equally long, the
+    // first. Only a text that follows " - " can be one, so those are looked up instead of every name tried.
+    struct Pick {
+        const LocalState::TitleName* name;
+        std::size_t list;
+    };
+    std::optional<Pick> pick;
+    constexpr std::string_view dash = " - ";
+    for (auto at = text.find(dash); at != std::string::npos; at = text.find(dash, at + 1)) {
+        const std::string key = text::composed(std::string_view(text).substr(at + dash.size()));
+        std::size_t list = 0;
+        for (const auto* index : profileNames) {
+            if (auto found = index->find(key); found != index->end()) {
+                for (const auto& candidate : found->second) {
+                    bool better = !pick || candidate.characters > pick->name->characters ||
+                                  (candidate.characters == pick->name->characters &&
+                                   (list < pick->list || (list == pick->list && candidate.place < pick->name->place)));
+                    if (better && endsWith(text, " - " + candidate.name)) pick = Pick{&candidate, list};
+                }
+            }
+            ++list;
+        }
     }
+    if (pick) text = text::droppingSuffix(text, pick->name->characters + 3);
     text = text::trimmed(text, text::CharacterClass::whitespace);
     if (text.empty()) return std::nullopt;
     for (const auto& tabTitle : tabTitles) {
@@ -204,21 +269,46 @@ std::optional<std::string> ChromiumSource::windowName(std::string_view title, co
 }
 
 std::optional<std::string> ChromiumSource::profileDirectory(std::string_view title, const LocalState& state) {
-    std::optional<std::string> directory;
-    std::size_t longest = 0;
-    for (const auto& [candidate, names] : state.titleNames) {
-        for (const auto& name : names) {
-            bool matches = endsWith(title, " - " + name) || title.find(" - " + name + " - ") != std::string_view::npos ||
-                           endsWith(title, " (" + name + ")");
-            if (!matches) continue;
-            // "Work Old" must not be taken for "Work": the longest name that matches wins.
-            std::size_t length = text::characterCount(name);
-            if (directory && length <= longest) continue;
-            directory = candidate;
-            longest = length;
+    auto matches = [title](const std::string& name) {
+        return endsWith(title, " - " + name) || title.find(" - " + name + " - ") != std::string_view::npos ||
+               endsWith(title, " (" + name + ")");
+    };
+    // Only a text of the title that follows " - " or " (" can be a name that matches, so those texts are
+    // looked up in the index instead of every name being tried.
+    const LocalState::TitleName* winner = nullptr;
+    auto consider = [&](std::string_view text) {
+        auto found = state.titleIndex.find(text::composed(text));
+        if (found == state.titleIndex.end()) return;
+        for (const auto& candidate : found->second) {
+            // "Work Old" must not be taken for "Work": the longest name that matches wins, and of names
+            // equally long, the first in the table.
+            if (winner && (candidate.characters < winner->characters ||
+                           (candidate.characters == winner->characters && candidate.place > winner->place))) {
+                continue;
+            }
+            if (matches(candidate.name)) winner = &candidate;
+        }
+    };
+
+    constexpr std::string_view dash = " - ";
+    std::vector<std::size_t> dashes;
+    for (auto at = title.find(dash); at != std::string_view::npos; at = title.find(dash, at + 1)) dashes.push_back(at);
+    for (std::size_t first = 0; first < dashes.size(); ++first) {
+        std::size_t start = dashes[first] + dash.size();
+        consider(title.substr(start));  // ends with " - " + name
+        for (std::size_t next = first + 1; next < dashes.size(); ++next) {
+            if (dashes[next] < start) continue;
+            if (dashes[next] - start > state.longestTitleName) break;
+            consider(title.substr(start, dashes[next] - start));  // holds " - " + name + " - "
         }
     }
-    return directory;
+    if (title.ends_with(')')) {
+        for (auto at = title.find(" ("); at != std::string_view::npos; at = title.find(" (", at + 1)) {
+            if (at + 2 < title.size()) consider(title.substr(at + 2, title.size() - 1 - (at + 2)));  // ends with " (" + name + ")"
+        }
+    }
+    if (!winner) return std::nullopt;
+    return winner->directory;
 }
 
 std::optional<std::string> ChromiumSource::profileName(std::string_view title, const BrowserKind& browser) {

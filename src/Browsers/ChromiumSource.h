@@ -16,10 +16,13 @@
 
 #include <cstdint>
 #include <expected>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,14 +32,34 @@ class ChromiumSource : public BrowserSource, public FolderBacked {
 public:
     // What the source reads of "Local State".
     struct LocalState {
+        // A name that may stand for a profile in a window title.
+        struct TitleName {
+            std::string name;
+            std::string directory;
+            std::size_t characters = 0;
+            std::size_t place = 0;  // its place in `titleNames`, directory after directory
+
+            bool operator==(const TitleName&) const = default;
+        };
+
         std::vector<Profile> profiles;  // in the file browser's order of their directories
         // Each profile directory, in the order of `profiles`, with the names that may stand for it in a
         // window title: its display name, then the account's given name and full name when present.
         std::vector<std::pair<std::string, std::vector<std::string>>> titleNames;
         std::vector<std::string> lastActive;  // the profile directories listed as last active
+        // Title names by their composed form, each list in table order.
+        using TitleIndex = std::unordered_map<std::string, std::vector<TitleName>>;
 
+        // The title names, built once per reading by `indexTitleNames`, so that a window title is matched
+        // without walking every profile's names.
+        TitleIndex titleIndex;
+        std::size_t longestTitleName = 0;  // in bytes
+
+        void indexTitleNames();
         bool operator==(const LocalState&) const = default;
     };
+    // One reading of "Local State": the state, or the sentence kept as the reading's error.
+    using LocalStateReading = std::expected<LocalState, std::string>;
 
     explicit ChromiumSource(BrowserKind kind);
 
@@ -81,16 +104,27 @@ public:
     // Anything else (a file that can't be read, isn't JSON, lacks a member or has one of another type, a
     // template without the terms) gives none. Keeps nothing.
     static std::optional<std::string> templateInPreferences(const std::string& preferencesPath);
+    // The same, from the text of a "Preferences" file.
+    static std::optional<std::string> templateInPreferencesText(std::string_view text);
 
     // Reads the text of a "Local State" file; the failure is the sentence kept as the reading's error.
-    static std::expected<LocalState, std::string> parseLocalState(std::string_view text, const std::string& bundleID);
+    static LocalStateReading parseLocalState(std::string_view text, const std::string& bundleID);
+    // Reads and parses the "Local State" file of the data folder. Touches nothing of a source, so it runs
+    // on any thread: a big file takes seconds to parse.
+    static LocalStateReading loadLocalState(const std::optional<std::string>& root, const BrowserKind& browser);
 
     // The name the user gave a window, read from its title (the active tab's title or the window's name,
     // " - " and the browser's title name, optionally " - " and a profile name). None when what is left
     // is empty or overlaps a tab's title, since it is then the page's title, not a name.
     static std::optional<std::string> windowName(std::string_view title, const BrowserKind& browser,
                                                  const std::vector<std::string>& tabTitles,
-                                                 std::vector<std::string> profileNames);
+                                                 const std::vector<std::string>& profileNames);
+    // The same with the profile names indexed, the names of each index after those of the one before.
+    static std::optional<std::string> windowNameAmong(std::string_view title, const BrowserKind& browser,
+                                                      const std::vector<std::string>& tabTitles,
+                                                      std::initializer_list<const LocalState::TitleIndex*> profileNames);
+    // The names indexed in their order, with no directory.
+    static LocalState::TitleIndex indexNames(const std::vector<std::string>& names);
     // The profile directory whose title name the title ends with (" - Work", " (Work)") or holds between
     // separators (" - Work - "); the longest matching name wins.
     static std::optional<std::string> profileDirectory(std::string_view title, const LocalState& state);
@@ -120,14 +154,21 @@ public:
 private:
     struct ListingReplies;
 
-    // The state to use now: read again when the last reading (good or not) is 30 s old or more.
-    LocalState readLocalState();
+    // The state to use now: read again when the last reading (good or not) is 30 s old or more. The
+    // listing and the front tab read it off the main loop; the profile list and the folder check, which
+    // answer at once, read it in place.
+    std::shared_ptr<const LocalState> readLocalState();
+    Task<std::shared_ptr<const LocalState>> readLocalStateOffLoop();
+    // Keeps a reading and gives the state to use now: the new one, or the empty state when the reading
+    // failed (the state kept before stays in use for later uses).
+    std::shared_ptr<const LocalState> keepLocalState(LocalStateReading reading);
     // The windows as the replies list them, for pairing with the accessibility windows.
     static std::vector<WindowTitles::ListedWindow> listedWindows(const ListingReplies& replies);
     // Everything the listing works out after its last reply and the pairing, in one stretch with no
     // suspension, so a reader between two events sees the remembered maps either before or after the
     // listing.
-    std::vector<BrowserTab> settleListing(const ListingReplies& replies, const std::vector<WindowTitles::ListedWindow>& listed,
+    std::vector<BrowserTab> settleListing(const ListingReplies& replies, const LocalState& state,
+                                          const std::vector<WindowTitles::ListedWindow>& listed,
                                           const std::map<std::int64_t, AXWindow>& paired);
     std::optional<Profile> profileFor(const std::string& directory, const LocalState& state) const;
     Task<ScriptRunner::Result<std::vector<std::int64_t>>> windowIDs(int pid);
@@ -140,7 +181,7 @@ private:
     std::map<std::int64_t, Rect> lastFrames;
     std::map<std::int64_t, std::string> windowNames;
 
-    LocalState localState;
+    std::shared_ptr<const LocalState> localState = std::make_shared<const LocalState>();
     std::optional<std::string> localStateError;
     std::optional<double> localStateRead;
 

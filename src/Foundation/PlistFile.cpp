@@ -7,9 +7,10 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -69,6 +70,44 @@ bool writtenUnsigned(plist_t node) {
     return isUnsigned;
 }
 
+// The library keeps a date as the number the binary form holds, seconds from 2001 as a double, but hands
+// it out and takes it in only as whole seconds and microseconds, cut toward zero and without the sign of
+// a fraction before 2001. The number goes in and out through a one-value binary list instead, so a date
+// reads back exactly as it was.
+constexpr std::size_t kDateListSize = 8 + 9 + 1 + 32;
+
+plist_t dateNode(double sinceReferenceDate) {
+    std::array<char, kDateListSize> list{};
+    std::memcpy(list.data(), "bplist00", 8);
+    list[8] = static_cast<char>(0x33);  // a date of 2^3 bytes
+    auto bits = std::bit_cast<std::uint64_t>(sinceReferenceDate);
+    for (int i = 0; i < 8; ++i) list[9 + i] = static_cast<char>(bits >> (56 - 8 * i));
+    list[17] = 8;  // the offset table: the one object at 8
+    // The trailer: offsets and references of one byte, one object, the top one 0, the table at 17.
+    list[18 + 6] = 1;
+    list[18 + 7] = 1;
+    list[18 + 15] = 1;
+    list[18 + 31] = 17;
+    plist_t node = nullptr;
+    plist_from_bin(list.data(), static_cast<std::uint32_t>(list.size()), &node);
+    return node ? node : plist_new_date(0, 0);
+}
+
+double dateValue(plist_t node) {
+    char* bytes = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    std::uint64_t bits = 0;
+    bool read = bytes && length >= 17 && static_cast<std::uint8_t>(bytes[8]) == 0x33;
+    for (int i = 0; read && i < 8; ++i) bits = bits << 8 | static_cast<std::uint8_t>(bytes[9 + i]);
+    plist_to_bin_free(bytes);
+    if (read) return std::bit_cast<double>(bits);
+    std::int32_t seconds = 0;
+    std::int32_t micro = 0;
+    plist_get_date_val(node, &seconds, &micro);
+    return seconds + micro / 1e6;
+}
+
 plist_t toNode(const PlistValue& value) {
     switch (value.kind()) {
     case PlistValue::Kind::dictionary: {
@@ -91,18 +130,8 @@ plist_t toNode(const PlistValue& value) {
         return plist_new_real(*value.real());
     case PlistValue::Kind::boolean:
         return plist_new_bool(*value.boolean() ? 1 : 0);
-    case PlistValue::Kind::date: {
-        // The library keeps whole seconds in 32 bits: about 68 years either side of 2001.
-        double since = std::clamp(value.date()->sinceReferenceDate, double(INT32_MIN), double(INT32_MAX) - 1);
-        if (std::isnan(since)) since = 0;
-        double seconds = std::floor(since);
-        auto micro = static_cast<std::int32_t>(std::lround((since - seconds) * 1e6));
-        if (micro == 1000000) {
-            seconds += 1;
-            micro = 0;
-        }
-        return plist_new_date(static_cast<std::int32_t>(seconds), micro);
-    }
+    case PlistValue::Kind::date:
+        return dateNode(value.date()->sinceReferenceDate);
     case PlistValue::Kind::data: {
         const auto& bytes = *value.data();
         return plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -176,12 +205,8 @@ std::expected<PlistValue, PlistFailure> fromNode(plist_t node) {
         plist_get_bool_val(node, &value);
         return PlistValue(value != 0);
     }
-    case PLIST_DATE: {
-        std::int32_t seconds = 0;
-        std::int32_t micro = 0;
-        plist_get_date_val(node, &seconds, &micro);
-        return PlistValue(PlistValue::Date{seconds + micro / 1e6});
-    }
+    case PLIST_DATE:
+        return PlistValue(PlistValue::Date{dateValue(node)});
     case PLIST_DATA: {
         char* bytes = nullptr;
         std::uint64_t length = 0;

@@ -13,6 +13,8 @@ std::string tooDeep() { return fmt::format("The property list is nested deeper t
 
 // Elements open at once, counted over every tag: containers, and the leaves inside the deepest of them.
 std::optional<std::string> xmlFault(std::string_view text) {
+    // No XML holds a raw NUL; the library would keep a key only up to it.
+    if (text.find('\0') != std::string_view::npos) return std::string("The property list holds a NUL character.");
     std::size_t depth = 0;
     std::size_t at = 0;
     auto skipPast = [&](std::string_view end) {
@@ -87,6 +89,7 @@ private:
         std::uint64_t object;
         std::size_t refs;        // where the member references start
         std::uint64_t members;   // references in all
+        std::uint64_t keys = 0;  // how many of them, first, are a dictionary's keys
         std::uint64_t next = 0;  // the next reference to look at
     };
 
@@ -98,34 +101,62 @@ private:
         return value;
     }
 
-    // The member references of a container; none for any other object and for one the library would
-    // refuse to read (its references lie outside the file).
-    Frame open(std::uint64_t object) const {
-        Frame frame{.object = object, .refs = 0, .members = 0};
+    struct Header {
+        std::uint8_t type;   // the marker's high four bits
+        std::uint64_t count; // members of a container, characters of a string
+        std::size_t body;    // where what it holds starts
+    };
+
+    // An object's marker and count; none for an object the library would refuse to read (it lies or
+    // reaches past the end of the objects).
+    std::optional<Header> header(std::uint64_t object) const {
         std::uint64_t offset = number(static_cast<std::size_t>(table + object * offsetSize), offsetSize);
-        if (offset >= table) return frame;
+        if (offset >= table) return std::nullopt;
         std::size_t at = static_cast<std::size_t>(offset);
         std::uint8_t marker = byte(at);
-        std::uint8_t type = marker >> 4;
-        bool isArray = type == 0xA || type == 0xB || type == 0xC;
-        bool isDictionary = type == 0xD;
-        if (!isArray && !isDictionary) return frame;
         std::uint64_t count = marker & 0xF;
         ++at;
         if (count == 0xF) {
             // A longer count follows as an integer object of 1, 2, 4 or 8 bytes.
-            if (at >= table || byte(at) >> 4 != 0x1) return frame;
+            if (at >= table || byte(at) >> 4 != 0x1) return std::nullopt;
             std::size_t size = std::size_t{1} << (byte(at) & 0xF);
-            if (size > 8 || at + 1 + size > table) return frame;
+            if (size > 8 || at + 1 + size > table) return std::nullopt;
             count = number(at + 1, size);
             at += 1 + size;
         }
-        std::uint64_t references = isDictionary ? count * 2 : count;
-        if (isDictionary && count > UINT64_MAX / 2) return frame;
-        if (references > (bytes.size() - at) / refSize) return frame;
-        frame.refs = at;
+        return Header{static_cast<std::uint8_t>(marker >> 4), count, at};
+    }
+
+    // The member references of a container; none for any other object and for one the library would
+    // refuse to read.
+    Frame open(std::uint64_t object) const {
+        Frame frame{.object = object, .refs = 0, .members = 0};
+        auto found = header(object);
+        if (!found) return frame;
+        bool isArray = found->type == 0xA || found->type == 0xB || found->type == 0xC;
+        bool isDictionary = found->type == 0xD;
+        if (!isArray && !isDictionary) return frame;
+        if (isDictionary && found->count > UINT64_MAX / 2) return frame;
+        std::uint64_t references = isDictionary ? found->count * 2 : found->count;
+        if (references > (bytes.size() - found->body) / refSize) return frame;
+        frame.refs = found->body;
         frame.members = references;
+        frame.keys = isDictionary ? found->count : 0;
         return frame;
+    }
+
+    // Whether a key holds a NUL character: the library asserts on one when it hands the key out. Keys are
+    // ASCII (one byte a character) or UTF-16 (two).
+    bool keyHoldsNul(std::uint64_t object) const {
+        auto found = header(object);
+        if (!found || (found->type != 0x5 && found->type != 0x6)) return false;
+        std::size_t width = found->type == 0x5 ? 1 : 2;
+        std::size_t at = found->body;
+        if (found->count > (table - at) / width) return false;
+        for (std::size_t i = 0; i < found->count; ++i) {
+            if (width == 1 ? byte(at + i) == 0 : byte(at + 2 * i) == 0 && byte(at + 2 * i + 1) == 0) return true;
+        }
+        return false;
     }
 
     std::optional<std::string> walk(std::uint64_t top) {
@@ -137,23 +168,29 @@ private:
                 std::uint64_t object = frame.object;
                 std::uint32_t below = 0;
                 std::uint64_t count = 1;
+                // Every object finished so far is counted once in `limit`; copies of shared ones beyond it.
+                std::uint64_t limit = ++finished + kMaxCopies;
                 for (std::uint64_t i = 0; i < frame.members; ++i) {
                     std::uint64_t member = number(frame.refs + static_cast<std::size_t>(i * refSize), refSize);
                     if (member >= objects) continue;
                     below = std::max(below, height[member]);
-                    count = std::min(count + nodes[member], kMaxNodes + 1);
+                    count = std::min(count + nodes[member], limit + 1);
                 }
-                if (count > kMaxNodes) return fmt::format("The property list expands to more than {} values.", kMaxNodes);
+                if (count > limit) {
+                    return fmt::format("The property list copies its shared values more than {} times.", kMaxCopies);
+                }
                 height[object] = below + 1;
-                nodes[object] = static_cast<std::uint32_t>(count);
+                nodes[object] = count;
                 state[object] = State::done;
                 path.pop_back();
                 continue;
             }
             std::uint64_t member = number(frame.refs + static_cast<std::size_t>(frame.next * refSize), refSize);
+            bool isKey = frame.next < frame.keys;
             ++frame.next;
             // A reference past the table: the library refuses the list itself.
             if (member >= objects) continue;
+            if (isKey && keyHoldsNul(member)) return std::string("The property list holds a key with a NUL character.");
             if (state[member] == State::open) return std::string("The property list contains itself.");
             if (state[member] == State::done) {
                 if (path.size() + height[member] > kMaxDepth) return tooDeep();
@@ -171,9 +208,10 @@ private:
     std::size_t refSize = 0;
     std::uint64_t table = 0;
     std::uint64_t objects = 0;
+    std::uint64_t finished = 0;
     std::vector<State> state;
     std::vector<std::uint32_t> height;
-    std::vector<std::uint32_t> nodes;
+    std::vector<std::uint64_t> nodes;
 };
 
 }  // namespace

@@ -218,6 +218,8 @@ bool canonicallyEqual(std::string_view left, std::string_view right) {
     return plainCompare(left, right) == std::strong_ordering::equal;
 }
 
+std::string composed(std::string_view text) { return utf8(normalized(nfc(), unicode(text))); }
+
 std::u32string scalars(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());

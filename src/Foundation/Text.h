@@ -42,6 +42,8 @@ std::strong_ordering finderCompare(std::string_view left, std::string_view right
 // The plain order: Unicode scalars compared one by one after canonical normalisation, case-sensitive.
 std::strong_ordering plainCompare(std::string_view left, std::string_view right);
 bool canonicallyEqual(std::string_view left, std::string_view right);
+// The text in its composed canonical form (NFC): canonically equal texts have one composed form.
+std::string composed(std::string_view text);
 
 // The scalars of the text, U+FFFD for each ill-formed sequence.
 std::u32string scalars(std::string_view text);

@@ -3,10 +3,10 @@
 // One browser, optionally one of its profiles, and optionally one Google account signed in within that
 // profile: the unit the panel's account chips, the "@" scope words and "Open in Next Account" work on.
 
-#include "Model/Tab/BrowserRegistry.h"
 #include "Browsers/BrowserSource.h"
 #include "Model/Pin.h"
 #include "Model/Tab/BrowserKind.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Model/Tab/BrowserTab.h"
 #include "Model/Tab/BrowserWindow.h"
 #include "Model/Tab/GoogleAccount.h"

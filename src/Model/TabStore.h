@@ -42,7 +42,6 @@ namespace norvale {
 
 class BackHistory;
 class PinStore;
-class SavedWindowStore;
 
 class TabStore {
 public:
@@ -115,6 +114,7 @@ public:
     // The sources of the running browsers, in the order the system lists running applications.
     std::vector<std::shared_ptr<BrowserSource>> runningSources();
 
+    // The composition root hands over the stores that follow the tabs, once, before the first read.
     void connect(Followers stores) { followers = stores; }
     // The window chain's hook, told after a read that changed the tab list; the chain sets it.
     void connectWindowChain(std::function<void()> windowsChanged) { chainHook = std::move(windowsChanged); }

@@ -52,8 +52,12 @@ inline constexpr BackgroundQueue sessionReads{
     "Firefox session files run to megabytes: reading, decoding and parsing stay off the main loop."};
 inline constexpr BackgroundQueue windowPairing{
     "WindowPairing", 4,
-    "Pairing a listing with the browser's accessibility windows asks the browser for every window's title "
-    "and waits on it up to the messaging time-out; a slow browser must not stall the main loop."};
+    "A Chromium listing pairs its windows with the accessibility windows, whose messages wait on the browser "
+    "up to their time-out; a few at once let the browsers of one reading be paired together."};
+inline constexpr BackgroundQueue localStateReads{
+    "LocalState", 2,
+    "Chromium's Local State runs to megabytes for a browser with many profiles: reading and parsing stay off "
+    "the main loop."};
 inline constexpr BackgroundQueue iconFetches{
     "IconFetch", 4, "Site icons come over the network, each within its own time limit."};
 

@@ -45,10 +45,11 @@ void Hold::close() {
     changed.notify_all();
 }
 
-void Hold::pass(double seconds) {
+void Hold::take(double seconds) {
     if (seconds <= 0) return;
     std::unique_lock lock(detail::backgroundMutex());
-    LockStepBackground::park(nullptr, seconds, lock);
+    if (closed) return;
+    LockStepBackground::park(this, seconds, lock);
 }
 
 }  // namespace norvale

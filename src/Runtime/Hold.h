@@ -38,8 +38,9 @@ public:
     // Ends every wait, now and later, with false; a parked job goes on at once, whoever has the turn.
     void close();
 
-    // The calling job takes `seconds`: of virtual time on a lock-step loop, none anywhere else.
-    static void pass(double seconds);
+    // The calling job takes `seconds`: of virtual time on a lock-step loop, ended early by `release` or
+    // `close`; none anywhere else.
+    void take(double seconds);
 
 private:
     friend class LockStepBackground;

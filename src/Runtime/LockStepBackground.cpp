@@ -207,11 +207,16 @@ void LockStepBackground::drain(const void* key) {
     if (currentWorker) return;
     while (true) {
         {
-            std::lock_guard lock(detail::backgroundMutex());
+            std::unique_lock lock(detail::backgroundMutex());
             auto lane = std::find_if(lanes.begin(), lanes.end(), [key](const auto& kept) { return kept->key == key; });
             if (lane == lanes.end() || !laneBusy(**lane)) return;
             for (const auto& job : started) {
                 if (job->lane == lane->get() && job->state == ParkedJob::State::parked) wake(*job, false, false);
+            }
+            if (!pick() && !turn) {
+                // Only a job freed by a closing hold is left: it ends on its own.
+                turnEnded.wait_for(lock, std::chrono::milliseconds(10));
+                continue;
             }
         }
         if (next(3600) == Turn::stuck) return;

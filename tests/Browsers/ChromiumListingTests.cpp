@@ -4,8 +4,18 @@
 #include "ChromiumTestSupport.h"
 #include "SourceTestSupport.h"
 
+#include <fmt/format.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <string>
+#include <thread>
 
 namespace norvale {
 namespace {
@@ -141,6 +151,58 @@ TEST_F(ChromiumListing, AProfileNamedOnlyInTitlesMovesToItsDirectoryOnceLocalSta
     auto second = await(loop, source.tabs());
     ASSERT_TRUE(second);
     EXPECT_EQ((*second)[0].profile, buero);
+}
+
+// A browser with thousands of profiles keeps a Local State of megabytes. The listing reads and parses it
+// off the main loop, and every window title finds its profile through the names indexed at that reading.
+TEST_F(ChromiumListing, ABigLocalStateIsReadOffTheMainLoop) {
+    // The loop must be free while the reading waits, so the background runs on threads of its own.
+    loop.runBackgroundOnThreads();
+    constexpr int kProfiles = 5000;
+    json cache = json::object();
+    for (int number = 1; number <= kProfiles; ++number) {
+        cache[fmt::format("Profile {}", number)] = {{"name", fmt::format("Person {}", number)},
+                                                    {"gaia_name", fmt::format("Person {} Lee", number)}};
+    }
+    const std::string text = json{{"profile", {{"info_cache", cache}}}}.dump();
+    auto browser = openScene(json::array({
+        {{"profile", "Person 4999 Lee"}, {"tabs", {{{"title", "Plan"}, {"url", "https://plan.example/"}}}}},
+        {{"profile", "Person 2"}, {"tabs", {{{"title", "Inbox"}, {"url", "https://mail.example/"}}}}},
+    }));
+
+    // The file is a pipe, so the reading waits until it is written; it is written once the main loop has
+    // run a job while the reading waits, which a reading on the main loop would never let happen.
+    const auto file = dataFolder(chrome) / "Local State";
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    std::promise<void> loopRan;
+    bool loopWasFree = false;
+    std::thread writer([&] {
+        int pipe = ::open(file.c_str(), O_WRONLY);  // until the reading opens it
+        auto ran = loopRan.get_future();
+        loop.post([&loopRan] { loopRan.set_value(); });
+        loopWasFree = ran.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        for (std::size_t written = 0; pipe >= 0 && written < text.size();) {
+            auto count = ::write(pipe, text.data() + written, text.size() - written);
+            if (count <= 0) break;
+            written += static_cast<std::size_t>(count);
+        }
+        if (pipe >= 0) ::close(pipe);
+    });
+    auto tabs = await(loop, source.tabs());
+    writer.join();
+
+    EXPECT_TRUE(loopWasFree);
+    ASSERT_TRUE(tabs) << tabs.error().description();
+    ASSERT_EQ(tabs->size(), 2u);
+    auto profile = [](int number) {
+        return Profile{"com.google.Chrome", fmt::format("Profile {}", number), fmt::format("Person {}", number), std::nullopt};
+    };
+    // Front to back: the window opened last comes first.
+    EXPECT_EQ((*tabs)[0].profile, profile(2));
+    EXPECT_EQ((*tabs)[1].profile, profile(4999));
+    EXPECT_TRUE(source.canReadProfiles());
+    EXPECT_EQ(source.profiles().size(), static_cast<std::size_t>(kProfiles));
 }
 
 TEST_F(ChromiumListing, WithoutAccessibilityTheOnlyLastActiveProfileStandsIn) {

@@ -102,6 +102,34 @@ TEST(ChromiumLocalState, FilesOfAnotherShapeAreNotWhatWasExpected) {
     }
 }
 
+TEST(ChromiumLocalState, AProfileTableWithAMemberThatIsNotAnObjectHoldsNoProfiles) {
+    for (const char* member : {"3", R"("Profile 1")", "null", "[]", "true"}) {
+        auto state = ChromiumSource::parseLocalState(
+            std::string(R"({"profile": {"info_cache": {"Default": {"name": "Me"}, "Profile 1": )") + member +
+                R"(}, "last_active_profiles": ["Default"]}})",
+            "com.example");
+        ASSERT_TRUE(state) << member;
+        EXPECT_TRUE(state->profiles.empty()) << member;
+        EXPECT_TRUE(state->titleNames.empty()) << member;
+        EXPECT_TRUE(state->titleIndex.empty()) << member;
+        EXPECT_EQ(state->lastActive, std::vector<std::string>{"Default"}) << member;
+    }
+}
+
+TEST(ChromiumLocalState, EachReadingIndexesEveryTitleNameUnderItsFirstDirectory) {
+    auto state = ChromiumSource::parseLocalState(R"({"profile": {"info_cache": {
+        "Default": {"name": "Ann", "gaia_given_name": "Ann", "gaia_name": "Ann Lee"},
+        "Profile 1": {"name": "Caf\u00e9"}
+    }}})",
+                                                 "com.example");
+    ASSERT_TRUE(state);
+    ASSERT_EQ(state->titleIndex.size(), 3u);
+    using Entry = ChromiumSource::LocalState::TitleName;
+    EXPECT_EQ(state->titleIndex.at("Ann"), (std::vector<Entry>{{"Ann", "Default", 3, 0}, {"Ann", "Default", 3, 1}}));
+    EXPECT_EQ(state->titleIndex.at("Ann Lee"), (std::vector<Entry>{{"Ann Lee", "Default", 7, 2}}));
+    EXPECT_EQ(state->titleIndex.at("Caf\u00e9"), (std::vector<Entry>{{"Caf\u00e9", "Profile 1", 4, 3}}));
+}
+
 TEST_F(ChromiumProfiles, AFailedReadingCountsForThirtySecondsUnlessForgotten) {
     EXPECT_FALSE(source.canReadProfiles());  // no file yet
     installRealProfiles(chrome);

@@ -19,6 +19,7 @@ ChromiumSource::LocalState stateWith(std::vector<std::pair<std::string, std::vec
     }
     state.titleNames = std::move(titleNames);
     state.lastActive = std::move(lastActive);
+    state.indexTitleNames();
     return state;
 }
 
@@ -43,6 +44,9 @@ TEST(ChromiumWindowName, IsWhatTheTitleHoldsBesidesTheBrowserProfileAndPageTitle
         // Only the last " - Google Chrome" is the browser's.
         {"A - Google Chrome - B - Google Chrome", {"Inbox"}, {}, "A - Google Chrome - B"},
         {"Über uns - Google Chrome - Büro", {"Inbox"}, {"Büro"}, "Über uns"},
+        {"Über uns - Google Chrome - Bu\u0308ro", {"Inbox"}, {"Büro"}, "Über uns"},
+        {"Plan - Team - Blue - Google Chrome", {"Inbox"}, {"Blue", "Team - Blue"}, "Plan"},
+        {"Plan - Team - Blue - Google Chrome", {"Inbox"}, {"Blue"}, "Plan - Team"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ChromiumSource::windowName(c.title, chrome(), c.tabTitles, c.profileNames), c.name) << c.title;
@@ -71,6 +75,27 @@ TEST(ChromiumProfileDirectory, TheLongestMatchingTitleNameWins) {
         {"Inbox - Google Chrome - Workshop", std::nullopt},
         {"Inbox - Google Chrome", std::nullopt},
         {"Working notes - Google Chrome", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ChromiumSource::profileDirectory(c.title, state), c.directory) << c.title;
+}
+
+TEST(ChromiumProfileDirectory, TitlesMatchNamesCharacterByCharacterAtTheEndAndByteForByteBetweenDashes) {
+    // "Café" composed, and a name that holds the separator itself.
+    const auto state = stateWith({{"Default", {"Caf\u00e9", "Blue"}}, {"Profile 1", {"Team - Blue"}}});
+    struct Case {
+        const char* title;
+        std::optional<std::string> directory;
+    };
+    const Case cases[] = {
+        {"Inbox - Google Chrome - Caf\u00e9", "Default"},
+        {"Inbox - Google Chrome - Cafe\u0301", "Default"},
+        {"Inbox (Cafe\u0301)", "Default"},
+        {"Inbox - Caf\u00e9 - Brave", "Default"},
+        {"Inbox - Cafe\u0301 - Brave", std::nullopt},
+        {"Inbox - Google Chrome - Team - Blue", "Profile 1"},
+        {"Inbox - Team - Blue - Brave", "Profile 1"},
+        {"Inbox - Google Chrome - Blue", "Default"},
+        {"Inbox - Google Chrome - Caf\u00e9s", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ChromiumSource::profileDirectory(c.title, state), c.directory) << c.title;
 }

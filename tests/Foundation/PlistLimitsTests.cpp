@@ -35,6 +35,7 @@ TEST(PlistLimits, ListsThatBrokeTheReaderAreRefused) {
                           Case{"nested-30000.xml", "XML arrays nested 30,000 deep"},
                           Case{"shared-40-levels.bplist", "40 arrays each holding the next twice"},
                           Case{"nul-in-string.xml", "a NUL inside a string"},
+                          Case{"nul-in-binary-key.bplist", "a NUL inside a key of the binary form"},
                           Case{"not-utf8-string.xml", "a string that isn't UTF-8"},
                           Case{"not-utf8-key.xml", "a key that isn't UTF-8"}}) {
         auto bytes = reproducer(c.file);
@@ -42,6 +43,22 @@ TEST(PlistLimits, ListsThatBrokeTheReaderAreRefused) {
         auto read = plist::decode(bytes);
         ASSERT_FALSE(read) << c.what;
         EXPECT_FALSE(read.error().description.empty()) << c.what;
+    }
+}
+
+TEST(PlistLimits, DatesReadBackExactlyAsWritten) {
+    // A binary date a microsecond finer than whole microseconds, which a write once cut off.
+    auto read = plist::decode(reproducer("date-losing-a-microsecond.bplist"));
+    ASSERT_TRUE(read) << read.error().description;
+    auto back = plist::decode(plist::encode(*read, PlistFormat::binary));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, *read);
+    // Before 2001 a fraction of a second kept its sign only by chance.
+    for (double since : {0.000001, 788918400.000000954, 1670407.707027, -0.5, -1.25, -3e9, 12.999999}) {
+        auto once = plist::decode(plist::encode(PlistValue(PlistValue::Date{since}), PlistFormat::binary));
+        ASSERT_TRUE(once);
+        ASSERT_TRUE(once->date());
+        EXPECT_EQ(once->date()->sinceReferenceDate, since);
     }
 }
 

@@ -5,8 +5,8 @@
 #include "Model/TabStore.h"
 
 #include "Browsers/BrowserDetection.h"
-#include "Model/Tab/BrowserRegistry.h"
 #include "Model/ClosedTabStore.h"
+#include "Model/Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
 #include "Platform/Sim/SimArc.h"
 #include "Platform/Sim/SimChromium.h"

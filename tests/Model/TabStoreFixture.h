@@ -117,13 +117,17 @@ protected:
         return *found->second;
     }
 
-    // Runs one refresh to its end.
-    void refresh() {
-        bool done = false;
+    // Starts one refresh and leaves it running; `done` turns true when it ends.
+    void startRefresh(bool& done) {
         spawn([](TabStore& store, bool& done) -> Task<void> {
             co_await store.refresh();
             done = true;
         }(store, done));
+    }
+    // Runs one refresh to its end.
+    void refresh() {
+        bool done = false;
+        startRefresh(done);
         loop.runUntilIdle();
         ASSERT_TRUE(done);
     }

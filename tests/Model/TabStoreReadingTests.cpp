@@ -46,10 +46,7 @@ TEST_F(TabStoreReading, EveryBrowsersReadingStartsBeforeTheFirstAnswers) {
     firefox.held = firefoxAnswer;
 
     bool done = false;
-    spawn([](TabStore& store, bool& done) -> Task<void> {
-        co_await store.refresh();
-        done = true;
-    }(store, done));
+    startRefresh(done);
     loop.runUntilIdle();
     EXPECT_EQ(chrome.reads, 1);
     EXPECT_EQ(firefox.reads, 1);

@@ -29,8 +29,8 @@
 #include "Platform/Workspace.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -282,8 +282,6 @@ public:
         State& state;
     };
     Access access() const { return Access(mutex, *state); }
-    // The lock itself, for what outlives one call and checks the state later (an observer).
-    std::recursive_mutex& lock() const { return mutex; }
 
 private:
     std::unique_ptr<State> state;

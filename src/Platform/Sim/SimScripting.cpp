@@ -70,10 +70,11 @@ SimScripting::SimScripting(SimDesktop& desktop) : desk(desktop) {
 SimScripting::~SimScripting() {
     desk.setTabStripListener({});
     desk.setURLOpenListener({});
-    // A probe still blocked here would wake into a registry that is gone.
+    // A probe or a slow call still blocked here would wake into a registry that is gone.
     probeRelease.close();
+    slowCalls.close();
     std::unique_lock lock(mutex);
-    probeEnded.wait(lock, [this] { return probesHung == 0; });
+    callEnded.wait(lock, [this] { return probesHung == 0 && callsTakingTime == 0; });
 }
 
 void SimScripting::fill(Platform& platform) {
@@ -180,7 +181,7 @@ SimBrowser* SimScripting::browserFor(int pid) const {
 
 int SimScripting::pidOf(const std::string& bundleIdentifier) const {
     for (const auto& app : desk.apps()) {
-        if (app.bundleIdentifier == bundleIdentifier) return app.pid;
+        if (app.bundleIdentifier == bundleIdentifier && !app.terminated) return app.pid;
     }
     return 0;
 }
@@ -194,6 +195,18 @@ void SimScripting::record(Received call) {
     calls.push_back(std::move(call));
 }
 
+void SimScripting::take(double seconds) {
+    if (seconds <= 0) return;
+    {
+        std::lock_guard lock(mutex);
+        ++callsTakingTime;
+    }
+    slowCalls.take(seconds);
+    std::lock_guard lock(mutex);
+    --callsTakingTime;
+    callEnded.notify_all();
+}
+
 int SimScripting::settle(Automation& automation) {
     if (automation.status == ae::wouldRequireUserConsent) {
         ++automation.prompts;
@@ -204,7 +217,7 @@ int SimScripting::settle(Automation& automation) {
 
 std::optional<int> SimScripting::interrupt(int pid, double timeout) {
     auto running = desk.app(pid);
-    if (!running) return ae::processNotFound;
+    if (!running || running->terminated) return ae::processNotFound;
     {
         // The system stands between the sender and the app: a target the user denied never sees the call,
         // and one not yet asked is asked first, always, whatever the sender wanted.
@@ -218,10 +231,10 @@ std::optional<int> SimScripting::interrupt(int pid, double timeout) {
     }
     if (current.hangs || current.delay > timeout) {
         // The caller waits out its whole time-out.
-        Hold::pass(timeout);
+        take(timeout);
         return ae::timedOut;
     }
-    Hold::pass(current.delay);
+    take(current.delay);
     if (current.realDelay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(current.realDelay));
     return std::nullopt;
 }
@@ -261,7 +274,7 @@ int SimScripting::permissionToAutomate(const std::string& bundleIdentifier, Four
         bool released = probeRelease.wait(since, std::nullopt);
         lock.lock();
         --probesHung;
-        probeEnded.notify_all();
+        callEnded.notify_all();
         if (!released) return ae::timedOut;
     }
     lock.unlock();

@@ -127,11 +127,14 @@ private:
     SimBrowser* browserFor(int pid) const;
     double clockNow() const;
     void record(Received call);
+    // The time a slow or hung app takes; the registry's end lets every such call go on.
+    void take(double seconds);
 
     SimDesktop& desk;
     mutable std::mutex mutex;
-    std::condition_variable probeEnded;
+    std::condition_variable callEnded;
     Hold probeRelease;
+    Hold slowCalls;
     std::map<int, EventHandler> eventHandlers;
     std::map<std::string, ScriptHandler> scriptHandlers;
     std::map<int, Behaviour> behaviours;
@@ -142,6 +145,7 @@ private:
     int compiledCount = 0;
     bool makingFails = false;
     int probesHung = 0;
+    int callsTakingTime = 0;
 };
 
 }  // namespace norvale::sim
