@@ -24,7 +24,7 @@ const Profile space{"company.thebrowser.Browser", "", "Work", std::nullopt};
 const Profile safariPersonal{"com.apple.Safari", "", "Personal", std::nullopt};
 const Profile safariSchool{"com.apple.Safari", "", "School", std::nullopt};
 
-struct Spec {
+struct TabFields {
     BrowserKind browser = chrome;
     std::string tabID;
     std::string url = "https://a.test/";
@@ -37,11 +37,11 @@ struct Spec {
     std::int64_t windowOrder = 1;
 };
 
-BrowserTab tab(Spec spec) {
-    return BrowserTab{.browser = spec.browser, .windowID = spec.windowID, .tabID = spec.tabID, .index = spec.index,
-                      .title = spec.tabID, .url = spec.url, .isActiveInWindow = spec.active,
-                      .windowOrder = spec.windowOrder, .isPrivate = spec.isPrivate, .profile = spec.profile,
-                      .googleAccount = spec.google};
+BrowserTab tab(TabFields fields) {
+    return BrowserTab{.browser = fields.browser, .windowID = fields.windowID, .tabID = fields.tabID, .index = fields.index,
+                      .title = fields.tabID, .url = fields.url, .isActiveInWindow = fields.active,
+                      .windowOrder = fields.windowOrder, .isPrivate = fields.isPrivate, .profile = fields.profile,
+                      .googleAccount = fields.google};
 }
 
 Strings tabIDs(const std::vector<BrowserTab>& tabs) {
