@@ -37,7 +37,8 @@ std::string folded(std::string_view text) { return SearchQuery::foldedBytes(text
 // search its diacritics, which the folded query has lost.
 std::string typedWords(std::string_view typed) {
     std::vector<std::string> words = text::splitAt(typed, text::CharacterClass::whitespaceAndNewline);
-    std::erase_if(words, [](const std::string& word) { return word.starts_with('@'); });
+    // The query takes a word for a scope word by its folded form, so a full-width "＠" counts as well.
+    std::erase_if(words, [](const std::string& word) { return folded(word).starts_with('@'); });
     return joinedWords(words);
 }
 
