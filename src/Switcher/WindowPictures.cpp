@@ -18,15 +18,19 @@ namespace {
 // A card's picture area in points; the cache asks for it at the screen's scale.
 constexpr Size kCardPicture{280, 175};
 
-// Moves `key` to the end of `keys`, then drops the oldest keys (and their pictures) past `most`.
-void keepRecent(std::vector<std::string>& keys, WindowPictures::Pictures& pictures, const std::string& key,
-                std::size_t most) {
+// Stores `picture` under `key` and moves the key to the end of `keys`, then drops the oldest keys and
+// their pictures past `most`.
+void storeRecent(Observed<WindowPictures::Pictures>& pictures, std::vector<std::string>& keys, const std::string& key,
+                 std::shared_ptr<const Image> picture, std::size_t most) {
+    WindowPictures::Pictures updated = pictures.peek();
+    updated.insert_or_assign(key, std::move(picture));
     std::erase(keys, key);
     keys.push_back(key);
     while (keys.size() > most) {
-        pictures.erase(keys.front());
+        updated.erase(keys.front());
         keys.erase(keys.begin());
     }
+    pictures.force(std::move(updated));
 }
 
 }  // namespace
@@ -108,7 +112,7 @@ Task<void> WindowPictures::takeRound(Handle cache, std::shared_ptr<PictureSource
     PictureSource::Each each = [current, &stored](const std::string& key, WindowPicture picture) {
         WindowPictures* pictures = current();
         if (!pictures) return;
-        pictures->store(key, std::move(picture.image));
+        storeRecent(pictures->images, pictures->order, key, std::move(picture.image), kMostPictures);
         ++stored;
     };
     Task<void> taking = source->pictures(std::move(requests), size, std::move(each), cancelled);
@@ -120,13 +124,6 @@ Task<void> WindowPictures::takeRound(Handle cache, std::shared_ptr<PictureSource
     pictures->logger.notice("Pictures: {} of {} windows in {} ms, {} KB kept", stored, asked, milliseconds,
                             static_cast<long>(pictures->bytes() / 1024));
     pictures->task.reset();
-}
-
-void WindowPictures::store(const std::string& key, std::shared_ptr<const Image> picture) {
-    Pictures updated = images.peek();
-    updated.insert_or_assign(key, std::move(picture));
-    keepRecent(order, updated, key, kMostPictures);
-    images.force(std::move(updated));
 }
 
 void WindowPictures::stop() {
@@ -152,19 +149,13 @@ Task<void> WindowPictures::takeSharp(Handle cache, std::shared_ptr<PictureSource
         return held && (*held)->sharpRound == round ? *held : nullptr;
     };
     PictureSource::Each each = [current](const std::string& key, WindowPicture picture) {
-        if (WindowPictures* pictures = current()) pictures->storeSharp(key, std::move(picture.image));
+        if (WindowPictures* pictures = current())
+            storeRecent(pictures->sharp, pictures->sharpOrder, key, std::move(picture.image), kMostSharp);
     };
     std::vector<PictureRequest> requests{std::move(request)};
     Task<void> taking = source->pictures(std::move(requests), size, std::move(each), cancelled);
     co_await std::move(taking);
     if (WindowPictures* pictures = current()) pictures->sharpTask.reset();
-}
-
-void WindowPictures::storeSharp(const std::string& key, std::shared_ptr<const Image> picture) {
-    Pictures updated = sharp.peek();
-    updated.insert_or_assign(key, std::move(picture));
-    keepRecent(sharpOrder, updated, key, kMostSharp);
-    sharp.force(std::move(updated));
 }
 
 void WindowPictures::stopSharpening() {

@@ -77,8 +77,6 @@ private:
     using Handle = std::weak_ptr<WindowPictures*>;
 
     std::shared_ptr<PictureSource> chosenSource() const;
-    void store(const std::string& key, std::shared_ptr<const Image> picture);
-    void storeSharp(const std::string& key, std::shared_ptr<const Image> picture);
     static Task<void> takeRound(Handle cache, std::shared_ptr<PictureSource> source,
                                 std::vector<PictureRequest> requests, Size size, CancelToken cancelled, int round);
     static Task<void> takeSharp(Handle cache, std::shared_ptr<PictureSource> source, PictureRequest request,

@@ -172,6 +172,14 @@ protected:
         return desktop().addWindow(made);
     }
 
+    // Requests for eight windows of their own, each by its number.
+    std::vector<PictureRequest> eightWindows() {
+        std::vector<PictureRequest> requests;
+        for (int index = 0; index < 8; ++index)
+            requests.push_back({.key = fmt::format("w{}", index), .windowID = addWindow(fmt::format("Window {}", index))});
+        return requests;
+    }
+
     // Runs the source with `requests` to its end, or as far as it gets while captures are held.
     void take(std::vector<PictureRequest> requests, Size size = {280, 175}) {
         spawn(run(std::move(requests), size));
@@ -248,11 +256,8 @@ TEST_F(ScreenPictureSourceTest, FailedListingOrCaptureEndsQuietly) {
 }
 
 TEST_F(ScreenPictureSourceTest, NeverMoreThanSixCapturesAtOnceAndTheSeventhWaitsForOneToEnd) {
-    std::vector<PictureRequest> requests;
-    for (int index = 0; index < 8; ++index)
-        requests.push_back({.key = fmt::format("w{}", index), .windowID = addWindow(fmt::format("Window {}", index))});
     capture().holdCaptures();
-    take(requests);
+    take(eightWindows());
     EXPECT_EQ(capture().inFlight(), 6);
     EXPECT_EQ(capture().capturesAsked(), 6);
 
@@ -271,11 +276,8 @@ TEST_F(ScreenPictureSourceTest, NeverMoreThanSixCapturesAtOnceAndTheSeventhWaits
 }
 
 TEST_F(ScreenPictureSourceTest, CancelledCallStartsNoMoreCapturesAndDropsThoseUnderWay) {
-    std::vector<PictureRequest> requests;
-    for (int index = 0; index < 8; ++index)
-        requests.push_back({.key = fmt::format("w{}", index), .windowID = addWindow(fmt::format("Window {}", index))});
     capture().holdCaptures();
-    take(requests);
+    take(eightWindows());
     ASSERT_EQ(capture().inFlight(), 6);
 
     cancelled.cancel();
