@@ -2,6 +2,7 @@
 #include "Model/AppWindowStore.h"
 
 #include "Browsers/BrowserDetection.h"
+#include "Browsers/SourceTestSupport.h"
 #include "Model/PinStore.h"
 #include "Model/Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
@@ -52,15 +53,7 @@ protected:
         store.connectWindowChain([this] { ++chainTold; });
     }
 
-    void finish(Task<void> task) {
-        bool done = false;
-        spawn([](Task<void> inner, bool& done) -> Task<void> {
-            co_await std::move(inner);
-            done = true;
-        }(std::move(task), done));
-        loop.runUntilIdle();
-        ASSERT_TRUE(done);
-    }
+    void finish(Task<void> task) { sourcetest::finish(loop, std::move(task)); }
     void refresh() { finish(store.refresh()); }
 
     Strings ids() const {
