@@ -70,8 +70,8 @@ std::optional<std::string> SwitcherCards::startOf(std::span<const Item> items, b
 }
 
 std::vector<SwitcherCards::Item> SwitcherCards::pinnedFirst(std::vector<Item> items, std::span<const Pin> pins) {
-    // Two pins can name one window (the list was edited by hand, or re-linking gave a window back to an
-    // older pin); the window still shows once, at its first pin's place.
+    // Two stored pins can name one window (a list edited by hand or by another version); the window
+    // still shows once, at its first pin's place.
     std::vector<std::string> keys;
     std::set<std::string, std::less<>> pinned;
     for (const Pin& pin : pins)
