@@ -145,21 +145,23 @@ public:
                                      SavedTabRow, UndoRow, ShowAllSaved, AppWindow, RunningApp, ShowAllWindows,
                                      InstalledApp>;
 
-        // A row is made from its payload as it stands: `Item{tab}`, `Item{Item::UndoRow{saved}}`.
+        // A row is made from its payload as it stands: `Item{tab}`, `Item{Item::UndoRow{saved}}`. Rows
+        // never change once made, so copies share one payload: a build hands the same rows to its
+        // sections, its flat list and every reader without copying a tab.
         template <typename T>
             requires std::constructible_from<Payload, T&&>
-        Item(T&& payload) : value(std::forward<T>(payload)), identity(identityOf(value)) {}
+        Item(T&& payload) : stored(std::make_shared<const Stored>(Payload(std::forward<T>(payload)))) {}
 
-        Kind kind() const { return static_cast<Kind>(value.index()); }
-        const Payload& payload() const { return value; }
+        Kind kind() const { return static_cast<Kind>(stored->value.index()); }
+        const Payload& payload() const { return stored->value; }
         // The payload when the row is of that case.
         template <typename T>
         const T* as() const {
-            return std::get_if<T>(&value);
+            return std::get_if<T>(&stored->value);
         }
 
         // The row's identity: "place|" + the place's key, "pin|" + the pin's id, a tab's own id, and so on.
-        const std::string& id() const { return identity; }
+        const std::string& id() const { return stored->identity; }
         // The tab of a tab row, of a place row, or the open tab of a pin row.
         std::optional<BrowserTab> tab() const;
         // The address the row stands for, when it stands for one.
@@ -168,8 +170,12 @@ public:
     private:
         static std::string identityOf(const Payload& payload);
 
-        Payload value;
-        std::string identity;
+        struct Stored {
+            explicit Stored(Payload payload) : value(std::move(payload)), identity(identityOf(value)) {}
+            Payload value;
+            std::string identity;
+        };
+        std::shared_ptr<const Stored> stored;
     };
 
     struct Section {
