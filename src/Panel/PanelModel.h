@@ -344,6 +344,9 @@ public:
     bool hasWindow(const Account& account);
     // Whether more than one of the account chips belongs to the browser.
     bool hasSeveralProfiles(const BrowserKind& browser);
+    // The row of a tab: for a tab of the search index's own list, the row made with the index, shared
+    // and not copied; for any other tab a new row.
+    Item tabItem(const BrowserTab& tab);
 
     // The window ranking: the switcher's list (browser places resolved to their tabs first), the
     // switcher's search, and the panel's window rows for an account chip or for all.
@@ -404,6 +407,11 @@ private:
         std::vector<Account> chips;
         std::vector<Account> known;
         bool partlyKnown = false;  // some running browser's profiles can't be read
+
+        // One row per entry, made with the index, so that a keystroke that lists thousands of tabs
+        // copies none of them; and the entry of each of those rows, by the row's tab.
+        std::vector<Item> tabRows;
+        std::unordered_map<const BrowserTab*, std::size_t> entryByRow;
 
         const std::vector<Searchable>& entries() const { return search.entries(); }
     };
