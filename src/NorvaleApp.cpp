@@ -7,6 +7,7 @@
 #include "Model/SavedWindowStore.h"
 #include "Model/TabStore.h"
 #include "Platform/Qt/QtImageDecoder.h"
+#include "Platform/Qt/QtKeyEvents.h"
 #include "Platform/Qt/QtMainLoop.h"
 #include "Platform/Qt/SnapshotRegistry.h"
 #include "Platform/Sim/SimMac.h"
@@ -81,6 +82,8 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
         }
     }
     mac->install();
+    // What the person types into the program's windows reaches its key monitors first, as on a Mac.
+    QtKeyEvents keys([&mac](const Event& event) { return mac->desktop().typeInProgram(event); });
     // Site icons arrive as outside bytes; only the Qt side may decode them.
     Favicons::shared().setDecoder(&QtImageDecoder::decode);
     mac->desktop().setJournalEcho(printDesktopLine);
