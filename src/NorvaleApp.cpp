@@ -6,6 +6,7 @@
 #include "Model/PinStore.h"
 #include "Model/SavedWindowStore.h"
 #include "Model/TabStore.h"
+#include "Panel/PanelModel.h"
 #include "Platform/Qt/QtImageDecoder.h"
 #include "Platform/Qt/QtKeyEvents.h"
 #include "Platform/Qt/QtMainLoop.h"
@@ -91,7 +92,8 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     linkTabStoreFollowers();
     mac->desktop().setTerminateHandler([] { QMetaObject::invokeMethod(qApp, [] { QApplication::quit(); }, Qt::QueuedConnection); });
 
-    TryRun run;
+    // The panel's model reads the stores the followers were just linked to.
+    TryRun run(PanelModel::make(PanelModel::Stores::shared()));
     spawn(run.start());
 
     // The person's lines are read on the loop as they arrive, so nothing is left blocked on the terminal
