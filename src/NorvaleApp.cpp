@@ -6,6 +6,8 @@
 #include "Model/PinStore.h"
 #include "Model/SavedWindowStore.h"
 #include "Model/TabStore.h"
+#include "Panel/PanelController.h"
+#include "Panel/Views/SwitcherPanel.h"
 #include "Panel/PanelModel.h"
 #include "Platform/Qt/QtImageDecoder.h"
 #include "Platform/Qt/QtKeyEvents.h"
@@ -93,7 +95,10 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     mac->desktop().setTerminateHandler([] { QMetaObject::invokeMethod(qApp, [] { QApplication::quit(); }, Qt::QueuedConnection); });
 
     // The panel's model reads the stores the followers were just linked to.
-    TryRun run(PanelModel::make(PanelModel::Stores::shared()));
+    // The search panel's window is a Qt panel; the controller that shows it knows only its interface.
+    PanelController& panel = PanelController::shared();
+    panel.makePanel = [](Appearance) { return SwitcherPanel::makeSearchPanel(); };
+    TryRun run(panel.model);
     spawn(run.start());
 
     // The person's lines are read on the loop as they arrive, so nothing is left blocked on the terminal
