@@ -1,13 +1,13 @@
 #include "Switcher/SwitcherKeys.h"
 
+#include "Platform/Events.h"
+
 namespace norvale {
 
 namespace {
 
-constexpr std::uint64_t kShift = 0x20000;
-constexpr std::uint64_t kControl = 0x40000;
-constexpr std::uint64_t kCommand = 0x100000;
-constexpr std::uint64_t kModifierMask = 0x1E0000;
+// Caps lock and the keypad and function flags say nothing about which shortcut the user means.
+constexpr std::uint64_t kModifierMask = modifier::shift | modifier::control | modifier::option | modifier::command;
 
 namespace key {
 constexpr std::uint16_t returnKey = 36;
@@ -35,16 +35,16 @@ Decision passing(SwitcherKeys::State state) { return {.consumed = state.watchRun
 Decision SwitcherKeys::decide(Press press, State state) {
     if (!state.isOpen) return {};
     std::uint64_t modifiers = press.modifierFlags & kModifierMask;
-    if (modifiers == kCommand && press.keyCode == key::p)
+    if (modifiers == modifier::command && press.keyCode == key::p)
         // A held ⌘P would pin and unpin in turn.
         return taken(press.isARepeat ? Action::none : Action::togglePin);
     // The search field's editing commands (⌘A, ⌘V, ⌃A) reach it.
-    if (modifiers & (kControl | kCommand)) return passing(state);
+    if (modifiers & (modifier::control | modifier::command)) return passing(state);
 
     switch (press.keyCode) {
     case key::returnKey:
     case key::keypadEnter: return taken(Action::confirm);
-    case key::tab: return moving(modifiers & kShift ? -1 : 1, 0);
+    case key::tab: return moving(modifiers & modifier::shift ? -1 : 1, 0);
     case key::space:
         // A space typed after other text belongs to the query.
         if (!state.queryIsEmpty) return passing(state);
