@@ -13,6 +13,7 @@
 #include "Runtime/Log.h"
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
+#include "Support/DiagnosticReport.h"
 #include "Views/ViewKitSnapshots.h"
 
 #include <QApplication>
@@ -81,6 +82,7 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
         }
     }
     mac->install();
+    DiagnosticReport::noteLaunch();
     // Site icons arrive as outside bytes; only the Qt side may decode them.
     Favicons::shared().setDecoder(&QtImageDecoder::decode);
     mac->desktop().setJournalEcho(printDesktopLine);

@@ -2,7 +2,8 @@
 
 // `norvale -try [scene]`: the program against a simulated Mac, in a terminal. It reads every running
 // browser of the scene as the panel would and lists the tabs; typing a number switches to that tab, and
-// what the simulated desktop does in answer is printed as it happens.
+// what the simulated desktop does in answer is printed as it happens. "report" prints the diagnostic
+// report.
 
 #include "Model/Tab/BrowserTab.h"
 #include "Runtime/Task.h"
