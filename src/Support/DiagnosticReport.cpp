@@ -208,6 +208,4 @@ Task<bool> copy(Sources sources) {
     co_return pasteboard.setString(report);
 }
 
-Task<bool> copy() { co_return co_await copy(Sources::shared()); }
-
 }  // namespace norvale::DiagnosticReport

@@ -48,8 +48,7 @@ double launchUptime();
 
 // Builds the whole report and puts it on the general pasteboard as plain text. Answers whether the
 // pasteboard took it, so that nobody is told it was copied when it was not. Main loop.
-Task<bool> copy();
-Task<bool> copy(Sources sources);
+Task<bool> copy(Sources sources = Sources::shared());
 // The whole report's text. Main loop.
 Task<std::string> text(Sources sources);
 // Every line up to and including the settings section and the empty line after it. Main loop.
