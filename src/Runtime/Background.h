@@ -64,6 +64,10 @@ inline constexpr BackgroundQueue diagnosticReport{
     "DiagnosticReport", 1,
     "The report's crash and log sections read crash files and the system log, which can take a while; one "
     "report is built at a time, and the main loop stays free meanwhile."};
+inline constexpr BackgroundQueue windowPictures{
+    "WindowPictures", 6,
+    "The listing of capturable windows and the window captures block until the system answers; the picture "
+    "source keeps at most six captures under way, and the lane never runs more, whichever round they are of."};
 
 }  // namespace queues
 
