@@ -85,6 +85,18 @@ TEST_F(RecentLog, ListsWhatTheProgramsLoggersWrote) {
                 ElementsAre("14:03:07.250 note [Pictures] Pictures: 3 of 4 windows in 41 ms, 512 KB kept"));
 }
 
+TEST_F(RecentLog, TheProgramsLinesAndTheSystemsOwnComeInTimeOrder) {
+    loop.advance(60);
+    logged(30, "added earlier");
+    Logger(kBundleIdentifier, "Chain").notice("logged now");
+    logged(-1, "added later");
+    auto lines = DiagnosticReport::recentLog(30, 300);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].ends_with("added earlier"));
+    EXPECT_TRUE(lines[1].ends_with("logged now"));
+    EXPECT_TRUE(lines[2].ends_with("added later"));
+}
+
 TEST_F(RecentLog, ReadsUnderTheFallbackSubsystemWhenTheBundleHasNoIdentifier) {
     mac.services().systemInfo().change([](auto& machine) { machine.bundleInfo.erase("CFBundleIdentifier"); });
     logged(5, "under the bundle's identifier");
