@@ -4,7 +4,10 @@
 
 namespace norvale::sim {
 
-UnifiedLog::Level SimUnifiedLog::level(LogLevel written) {
+namespace {
+
+UnifiedLog::Level level(LogLevel written) {
+    using Level = UnifiedLog::Level;
     switch (written) {
     case LogLevel::debug: return Level::debug;
     case LogLevel::info: return Level::info;
@@ -14,6 +17,8 @@ UnifiedLog::Level SimUnifiedLog::level(LogLevel written) {
     }
     return Level::undefined;
 }
+
+}  // namespace
 
 std::expected<std::vector<UnifiedLog::Entry>, UnifiedLog::Failure> SimUnifiedLog::currentProcessEntries(
     double since, std::string_view subsystem) const {

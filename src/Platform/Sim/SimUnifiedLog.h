@@ -25,8 +25,6 @@ public:
     // From now on reading fails with `description`; none reads again.
     void setFailure(std::optional<std::string> description);
 
-    static Level level(LogLevel written);
-
 private:
     const LogStore& written;
     mutable std::mutex mutex;
