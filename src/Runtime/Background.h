@@ -58,6 +58,10 @@ inline constexpr BackgroundQueue localStateReads{
     "LocalState", 2,
     "Chromium's Local State runs to megabytes for a browser with many profiles: reading and parsing stay off "
     "the main loop."};
+inline constexpr BackgroundQueue appWindowReads{
+    "AppWindows", 1,
+    "Reading other apps' windows waits on each app up to its messaging time-out; the store reads one at a "
+    "time anyway."};
 inline constexpr BackgroundQueue iconFetches{
     "IconFetch", 4, "Site icons come over the network, each within its own time limit."};
 inline constexpr BackgroundQueue diagnosticReport{
