@@ -18,6 +18,7 @@
 #include "Runtime/Log.h"
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
+#include "Support/DiagnosticReport.h"
 #include "Views/ViewKitSnapshots.h"
 
 #include <QApplication>
@@ -86,6 +87,7 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
         }
     }
     mac->install();
+    DiagnosticReport::noteLaunch();
     // What the person types into the program's windows reaches its key monitors first, as on a Mac.
     QtKeyEvents keys([&mac](const Event& event) { return mac->desktop().typeInProgram(event); });
     // Site icons arrive as outside bytes; only the Qt side may decode them.
