@@ -53,13 +53,6 @@ void addSection(std::vector<PanelModel::Section>& sections, std::string id, std:
     sections.push_back(PanelModel::Section{std::move(id), std::move(title), std::move(rows)});
 }
 
-std::vector<PanelModel::Item> tabRows(const PanelModel::TabList& tabs) {
-    std::vector<PanelModel::Item> rows;
-    rows.reserve(tabs.size());
-    for (const BrowserTab* tab : tabs) rows.push_back(PanelModel::Item{*tab});
-    return rows;
-}
-
 template <typename Rows>
 void append(std::vector<PanelModel::Item>& rows, Rows&& more) {
     for (auto& row : more) rows.push_back(PanelModel::Item{std::move(row)});
@@ -186,7 +179,7 @@ void PanelModel::addRecent(std::vector<Section>& sections, const std::optional<A
     std::vector<Item> recentRows;
     for (const BrowserTab* tab : matched) {
         if (!backKeys.empty() && backKeys.contains(tab->recentKey())) continue;
-        recentRows.push_back(Item{*tab});
+        recentRows.push_back(tabItem(*tab));
     }
     addSection(sections, "tabs", tr("Recent first", "A section title: tabs, most recently used first"),
                std::move(recentRows));
@@ -205,7 +198,7 @@ void PanelModel::addResults(std::vector<Section>& sections, const SearchQuery& q
     append(results, launch.whole);
     append(results, windows.named);
     append(results, savedFound.named);
-    for (const BrowserTab* tab : matched) results.push_back(Item{*tab});
+    for (const BrowserTab* tab : matched) results.push_back(tabItem(*tab));
     append(results, windows.byProfile);
     append(results, savedFound.byProfile);
     append(results, launch.partly);
@@ -240,7 +233,10 @@ void PanelModel::addSites(std::vector<Section>& sections, const TabList& matched
             title = JoinedText::join({group.host, trPlural("{} account", "{} accounts", static_cast<long long>(group.accounts),
                                                            "A site's header: how many accounts have it open; plural")});
         }
-        sections.push_back(Section{"site|" + group.host, std::move(title), tabRows(group.tabs)});
+        std::vector<Item> rows;
+        rows.reserve(group.tabs.size());
+        for (const BrowserTab* tab : group.tabs) rows.push_back(tabItem(*tab));
+        sections.push_back(Section{"site|" + group.host, std::move(title), std::move(rows)});
     }
 }
 
