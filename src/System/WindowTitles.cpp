@@ -91,31 +91,32 @@ std::optional<double> score(const ListedWindow& listed, const Characters& listed
     return (titled ? 3.0 : 0.0) + (near ? 2.0 : 0.0) - d / 1000;
 }
 
-// A character as canonical equivalence sees it: two characters are the same character exactly when these
-// are equal (see `sameCharacter`).
-std::string characterKey(std::string_view character) {
-    return isASCII(character) ? std::string(character) : text::composed(character);
-}
-
-// The accessibility windows by every beginning of their titles, whole characters at a time, each beginning
-// hashed from its characters' keys. A listed title finds the windows whose title may begin with it; a
-// clash of hashes only adds a candidate, which the score then refuses.
+// The accessibility windows by the beginnings of their titles that are listed titles, whole characters at a
+// time, each beginning hashed from its characters as canonical equivalence sees them (see `sameCharacter`:
+// ASCII as it is, any other character composed). A listed title finds the windows whose title may begin
+// with it; a clash of hashes only adds a candidate, which the score then refuses.
 class TitleBeginnings {
 public:
-    explicit TitleBeginnings(const std::vector<Characters>& titles) {
+    TitleBeginnings(const std::vector<Characters>& titles, const std::vector<Characters>& heads) {
+        std::size_t longest = 0;
+        for (const Characters& head : heads) {
+            headHashes.push_back(hashed(head, head.count()));
+            longest = std::max(longest, head.count());
+        }
+        std::ranges::sort(headHashes);
         for (std::size_t window = 0; window < titles.size(); ++window) {
             std::uint64_t hash = kSeed;
-            for (std::size_t i = 0; i < titles[window].count(); ++i) {
-                hash = mixed(hash, characterKey(titles[window].at(i)));
-                beginnings.emplace_back(hash, window);
+            const std::size_t count = std::min(titles[window].count(), longest);
+            for (std::size_t i = 0; i < count; ++i) {
+                hash = mixed(hash, titles[window].at(i));
+                if (std::ranges::binary_search(headHashes, hash)) beginnings.emplace_back(hash, window);
             }
         }
         std::ranges::sort(beginnings);
     }
 
     void add(const Characters& head, std::vector<std::size_t>& candidates) const {
-        std::uint64_t hash = kSeed;
-        for (std::size_t i = 0; i < head.count(); ++i) hash = mixed(hash, characterKey(head.at(i)));
+        const std::uint64_t hash = hashed(head, head.count());
         auto from = std::ranges::lower_bound(beginnings, std::pair{hash, std::size_t{0}});
         for (; from != beginnings.end() && from->first == hash; ++from) candidates.push_back(from->second);
     }
@@ -123,12 +124,26 @@ public:
 private:
     static constexpr std::uint64_t kSeed = 0xcbf29ce484222325ULL;
 
-    // FNV-1a over the key and a byte that no key holds, so that the characters' bounds count.
-    static std::uint64_t mixed(std::uint64_t hash, std::string_view key) {
-        for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    static std::uint64_t hashed(const Characters& text, std::size_t count) {
+        std::uint64_t hash = kSeed;
+        for (std::size_t i = 0; i < count; ++i) hash = mixed(hash, text.at(i));
+        return hash;
+    }
+
+    // FNV-1a over the character's bytes and a byte that no character holds, so that the bounds count.
+    static std::uint64_t mixed(std::uint64_t hash, std::string_view character) {
+        const auto bytes = [&hash](std::string_view key) {
+            for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+        };
+        if (isASCII(character)) {
+            bytes(character);
+        } else {
+            bytes(text::composed(character));
+        }
         return (hash ^ 0xFF) * 0x100000001b3ULL;
     }
 
+    std::vector<std::uint64_t> headHashes;
     std::vector<std::pair<std::uint64_t, std::size_t>> beginnings;
 };
 
@@ -226,14 +241,18 @@ std::map<std::int64_t, AXWindow> match(const std::vector<ListedWindow>& listed, 
     std::vector<Characters> titles;
     titles.reserve(with.size());
     for (const AXWindow& window : with) titles.emplace_back(window.title);
-    const TitleBeginnings beginnings(titles);
+    std::vector<Characters> activeTitles;
+    activeTitles.reserve(listed.size());
+    for (const ListedWindow& window : listed) activeTitles.emplace_back(window.activeTitle);
+    const TitleBeginnings beginnings(titles, activeTitles);
     const FramePlaces places(with);
 
     std::map<std::int64_t, AXWindow> paired;
     std::vector<bool> used(with.size(), false);
     std::vector<std::size_t> candidates;
-    for (const ListedWindow& window : listed) {
-        const Characters activeTitle(window.activeTitle);
+    for (std::size_t position = 0; position < listed.size(); ++position) {
+        const ListedWindow& window = listed[position];
+        const Characters& activeTitle = activeTitles[position];
         candidates.clear();
         if (!window.activeTitle.empty()) beginnings.add(activeTitle, candidates);
         places.addNear(window.frame, candidates);
