@@ -2,9 +2,12 @@
 
 #include "Platform/Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace norvale {
 
@@ -25,8 +28,16 @@ struct AppWindow {
     // The window's identity in rows, pins and the window chain: "app|" + bundle identifier (the pid
     // without one) + "|" + window number (else "i" + index).
     std::string id() const;
+    // The row's short state words, in this order, each for its flag: "minimized", "hidden", "full screen".
+    std::vector<std::string> state() const;
 
     bool operator==(const AppWindow&) const = default;
 };
 
 }  // namespace norvale
+
+// Windows hash the same way they compare: every field, the frame as a rectangle.
+template <>
+struct std::hash<norvale::AppWindow> {
+    std::size_t operator()(const norvale::AppWindow& window) const noexcept;
+};

@@ -58,8 +58,16 @@ inline constexpr BackgroundQueue localStateReads{
     "LocalState", 2,
     "Chromium's Local State runs to megabytes for a browser with many profiles: reading and parsing stay off "
     "the main loop."};
+inline constexpr BackgroundQueue appWindowReads{
+    "AppWindows", 1,
+    "Reading other apps' windows waits on each app up to its messaging time-out; the store reads one at a "
+    "time anyway."};
 inline constexpr BackgroundQueue iconFetches{
     "IconFetch", 4, "Site icons come over the network, each within its own time limit."};
+inline constexpr BackgroundQueue windowPictures{
+    "WindowPictures", 6,
+    "The listing of capturable windows and the window captures block until the system answers; the picture "
+    "source keeps at most six captures under way, and the lane never runs more, whichever round they are of."};
 
 }  // namespace queues
 
