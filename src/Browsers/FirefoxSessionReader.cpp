@@ -391,6 +391,14 @@ private:
         return true;
     }
 
+    // A key of a skipped object, checked and passed over with its colon.
+    bool skipKey() {
+        Raw unused;
+        if (peek() != '"' || !string(unused) || peek() != ':') return false;
+        ++at;
+        return true;
+    }
+
     // Checks one value of any kind and passes over it.
     bool skipValue() {
         open.clear();
@@ -401,8 +409,7 @@ private:
                 const char close = c == '{' ? '}' : ']';
                 if (peek() != close) {
                     open.push_back(close);
-                    std::string_view unused;
-                    if (close == '}' && !key(unused)) return false;
+                    if (close == '}' && !skipKey()) return false;
                     continue;
                 }
                 ++at;
@@ -431,8 +438,7 @@ private:
                 }
                 if (after != ',') return false;
                 ++at;
-                std::string_view unused;
-                if (open.back() == '}' && !key(unused)) return false;
+                if (open.back() == '}' && !skipKey()) return false;
                 break;
             }
         }
