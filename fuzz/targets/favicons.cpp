@@ -14,7 +14,9 @@
 namespace {
 
 const std::string& databasePath() {
-    static const std::string path = "/tmp/norvale-fuzz-favicons-" + std::to_string(getpid()) + ".db";
+    // In memory where the system has it: the file is written once a run.
+    static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/norvale-fuzz-favicons-" +
+                                    std::to_string(getpid()) + ".db";
     return path;
 }
 
