@@ -1,0 +1,481 @@
+#pragma once
+
+// The search panel's model: the typed query, the mode, the chosen account chip, the selection, the open
+// menus and pickers, and the rows built from every store for them. One model lives for the life of the
+// process; the window switcher and the window chain take their window lists from its ranking. It is
+// confined to the main thread and observable: the panel's views read its fields and rows through
+// `track` and are drawn again when they change.
+//
+// Rows are built lazily and kept until something they were built from changes (the build runs under
+// observation, so the first change of any field it read drops it); the search index that the build
+// reads (the folded text of every tab and app window, the recent-first windows, the account lists) is
+// kept apart and rebuilt only when the tab store's or the app-window store's version moves, so typing
+// reuses it.
+//
+// The class is spread over several files: state and selection here and in PanelModel.cpp, the caches in
+// PanelModel+Index.cpp, the window ranking in PanelModel+Ranking.cpp, the active account in
+// PanelModel+Account.cpp, running rows in PanelModel+Confirm.cpp, the row types in PanelModel+Item.cpp.
+
+#include "Browsers/Favicons.h"
+#include "Model/Account.h"
+#include "Model/AppWindow.h"
+#include "Model/AppWindowStore.h"
+#include "Model/BackHistory.h"
+#include "Model/ClosedTab.h"
+#include "Model/ClosedTabStore.h"
+#include "Model/FuzzyMatch.h"
+#include "Model/InstalledApp.h"
+#include "Model/InstalledApps.h"
+#include "Model/Pin.h"
+#include "Model/PinStore.h"
+#include "Model/Place.h"
+#include "Model/ProfileAccess.h"
+#include "Model/RunningApp.h"
+#include "Model/SavedWindow.h"
+#include "Model/SavedWindowStore.h"
+#include "Model/SearchIndex.h"
+#include "Model/Tab/BrowserKind.h"
+#include "Model/Tab/BrowserTab.h"
+#include "Model/Tab/BrowserWindow.h"
+#include "Model/Tab/Profile.h"
+#include "Model/TabStore.h"
+#include "Model/TypedQuery.h"
+#include "Panel/ListFades.h"
+#include "Panel/Measure.h"
+#include "Platform/Image.h"
+#include "Runtime/Observed.h"
+#include "Runtime/Task.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <concepts>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace norvale {
+
+struct PanelModelProbe;
+
+class PanelModel : public std::enable_shared_from_this<PanelModel> {
+public:
+    // The panel's modes, in the order Command-G steps through them.
+    enum class Mode { all, bySite, byWindow, byApp, saved };
+    static constexpr std::array<Mode, 5> kModes = {Mode::all, Mode::bySite, Mode::byWindow, Mode::byApp, Mode::saved};
+
+    // The list view's geometry, which hit-testing must match: a row is 44 points high, the first
+    // section's header takes 26 points above it and every later header 34 with the gap above it.
+    static constexpr double kRowHeight = 44;
+    static constexpr double kFirstHeaderHeight = 26;
+    static constexpr double kHeaderHeight = 34;
+    // A window pin's app was started: its window is raised when it turns up within this time.
+    static constexpr double kWakeSeconds = 10;
+    // Looking for a started app's window again: after the first wait, and once more after the second.
+    static constexpr double kFirstWakeCheck = 1.5;
+    static constexpr double kSecondWakeCheck = 4.0;
+
+    // The typed-address or web-search row.
+    struct Typed {
+        TypedQuery::Intent intent;
+        Account account;  // where the page opens
+        std::string url;  // the address to open
+
+        // "Search for … in …" or "Open … in …", with the account's profile name (else its browser's).
+        std::string title() const;
+        // The host of `url` without a leading "www.", else the whole address.
+        std::string host() const;
+
+        bool operator==(const Typed&) const = default;
+    };
+
+    // A browser and profile a page can be opened in.
+    struct Destination {
+        std::optional<BrowserKind> browser;
+        std::optional<Profile> profile;
+
+        // "<bundle id or nothing>|<profile directory or nothing>".
+        std::string id() const;
+
+        bool operator==(const Destination&) const = default;
+    };
+
+    // One row of the panel, of the window switcher and of the window chain. Rows are told apart by `id`
+    // alone, across rebuilds.
+    class Item {
+    public:
+        // In this order; a row's case number is its place here.
+        enum class Kind {
+            place, pin, tab, account, closed, typed, window, saved, savedTab, undo, showAllSaved,
+            appWindow, app, showAllWindows, launch
+        };
+
+        // A pin, with its open tab when it is a tab pin whose tab is open.
+        struct PinRow {
+            Pin pin;
+            std::optional<BrowserTab> tab;
+        };
+        // One tab of a saved window, by its position in the saved window's tabs.
+        struct SavedTabRow {
+            SavedWindow window;
+            std::int64_t index = 0;
+        };
+        // Puts back the last deleted or overwritten saved window.
+        struct UndoRow {
+            SavedWindow window;
+        };
+        // Lead to every saved window and every open window; the count is how many there are.
+        struct ShowAllSaved {
+            std::int64_t count = 0;
+        };
+        struct ShowAllWindows {
+            std::int64_t count = 0;
+        };
+
+        // The payload of each case, in the order of `Kind`.
+        using Payload = std::variant<Place, PinRow, BrowserTab, Account, ClosedTab, Typed, BrowserWindow, SavedWindow,
+                                     SavedTabRow, UndoRow, ShowAllSaved, AppWindow, RunningApp, ShowAllWindows,
+                                     InstalledApp>;
+
+        // A row is made from its payload as it stands: `Item{tab}`, `Item{Item::UndoRow{saved}}`. Rows
+        // never change once made, so copies share one payload: a build hands the same rows to its
+        // sections, its flat list and every reader without copying a tab.
+        template <typename T>
+            requires std::constructible_from<Payload, T&&>
+        Item(T&& payload) : stored(std::make_shared<const Stored>(Payload(std::forward<T>(payload)))) {}
+
+        Kind kind() const { return static_cast<Kind>(stored->value.index()); }
+        const Payload& payload() const { return stored->value; }
+        // The payload when the row is of that case.
+        template <typename T>
+        const T* as() const {
+            return std::get_if<T>(&stored->value);
+        }
+
+        // The row's identity: "place|" + the place's key, "pin|" + the pin's id, a tab's own id, and so on.
+        const std::string& id() const { return stored->identity; }
+        // The tab of a tab row, of a place row, or the open tab of a pin row.
+        std::optional<BrowserTab> tab() const;
+        // The address the row stands for, when it stands for one.
+        std::optional<std::string> url() const;
+
+    private:
+        static std::string identityOf(const Payload& payload);
+
+        struct Stored {
+            explicit Stored(Payload payload) : value(std::move(payload)), identity(identityOf(value)) {}
+            Payload value;
+            std::string identity;
+        };
+        std::shared_ptr<const Stored> stored;
+    };
+
+    struct Section {
+        std::string id;
+        std::string title;
+        std::vector<Item> items;
+    };
+
+    // The characters to light up in a row's title and in its secondary text, counted from 0 in characters.
+    struct RowHits {
+        HitPositions title;
+        HitPositions host;
+
+        bool operator==(const RowHits&) const = default;
+    };
+
+    // One line of a row's actions menu.
+    struct Action {
+        std::string id;
+        std::string title;
+        std::vector<std::string> keys;  // key-cap texts
+        bool enabled = true;
+        std::int64_t group = 0;  // lines of one group stand together, a separator before the next group
+        std::optional<Image> icon;
+        std::optional<std::vector<Action>> children;  // a submenu
+        std::function<void()> run;
+    };
+
+    // A window with its rank: the place, from 0, of the newest place of the back history that names it;
+    // `kUnranked` when none does.
+    struct Ranked {
+        Item item;
+        std::int64_t rank = 0;
+    };
+    static constexpr std::int64_t kUnranked = std::numeric_limits<std::int64_t>::max();
+
+    // The window switcher's list: every window ranked, and whether the first is the one last in front.
+    struct SwitcherList {
+        std::vector<Item> items;
+        bool frontIsFirst = false;
+    };
+
+    // What the model reads and drives.
+    struct Stores {
+        TabStore& store;
+        PinStore& pins;
+        ClosedTabStore& closed;
+        SavedWindowStore& saved;
+        AppWindowStore& apps;
+        BackHistory& history;
+        InstalledApps& installed;
+        ProfileAccess& profileAccess;
+        Favicons& favicons;
+        Measure& measure;
+
+        // The process's own instances.
+        static Stores shared();
+    };
+
+    // The one model of the process is made here, on the main thread. Its teardown always runs on the
+    // main loop's thread: the last handle let go elsewhere hands it over.
+    static std::shared_ptr<PanelModel> make(Stores stores);
+
+    PanelModel(const PanelModel&) = delete;
+    PanelModel& operator=(const PanelModel&) = delete;
+    ~PanelModel();
+
+    // Observed state. Each setter stores quietly when the value is unchanged; the follow-ups that go with
+    // a field run on every write unless noted.
+
+    const std::string& query() const { return queryField.get(); }
+    // Only a different text: notes the keystroke, drops the rows, selects the first row, closes the
+    // actions menu.
+    void setQuery(std::string text);
+    Mode mode() const { return modeField.get(); }
+    // Drops the rows and selects the first, also for the same mode again.
+    void setMode(Mode newMode);
+    // An index into the rows; -1 selects nothing. A value outside the rows selects nothing.
+    std::int64_t selection() const { return selectionField.get(); }
+    // Closes the actions menu.
+    void setSelection(std::int64_t index);
+    // The chosen account chip; none means every account.
+    const std::optional<Account>& account() const { return accountField.get(); }
+    // Drops the rows and selects the first.
+    void setAccount(std::optional<Account> chosen);
+    bool actionsOpen() const { return actionsOpenField.get(); }
+    // Highlights the menu's first line; tells `onActionsChanged` when the value changed.
+    void setActionsOpen(bool open);
+    std::int64_t actionSelection() const { return actionSelectionField.get(); }
+    void setActionSelection(std::int64_t index) { actionSelectionField.set(index); }
+    // The id of the row whose context menu is open.
+    const std::optional<std::string>& menuItem() const { return menuItemField.get(); }
+    void setMenuItem(std::optional<std::string> id) { menuItemField.set(std::move(id)); }
+    // Saved windows whose tabs are shown as rows.
+    const std::set<Uuid>& expanded() const { return expandedField.get(); }
+    bool showsAllWindows() const { return showsAllWindowsField.get(); }
+    void setShowsAllWindows(bool shows) { showsAllWindowsField.set(shows); }
+    // The recent-first cycling list is shown. On a change: drops the rows, and selects nothing when it
+    // turns on, the first row when it turns off.
+    bool cycling() const { return cyclingField.get(); }
+    void setCycling(bool on);
+    // What was saved during this showing of the panel: saved windows' keys and new saved windows' ids.
+    const std::set<std::string>& justSaved() const { return justSavedField.get(); }
+    // The saved window whose name is being edited.
+    const std::optional<SavedWindow>& renaming() const { return renamingField.get(); }
+    bool isRenaming() const { return renaming().has_value(); }
+    const std::string& renameText() const { return renameTextField.get(); }
+    void setRenameText(std::string text) { renameTextField.set(std::move(text)); }
+    // The "Open in" picker is open while present.
+    const std::optional<std::vector<Destination>>& destinations() const { return destinationsField.get(); }
+    std::int64_t destinationSelection() const { return destinationSelectionField.get(); }
+    void setDestinationSelection(std::int64_t index) { destinationSelectionField.set(index); }
+    // The search field takes the focus again each time this changes.
+    std::int64_t focusToken() const { return focusTokenField.get(); }
+    // Grows every time the rows are dropped; readers of the rows read it first, so dropping them redraws
+    // every view that shows rows.
+    std::int64_t version() const { return versionField.get(); }
+    // The account whose rows are shown, as last computed; none means every account.
+    const std::optional<Account>& activeAccount() const { return activeAccountField.get(); }
+
+    // Not observed: where the list view keeps which of its edges fade.
+    ListFades listFades;
+
+    // Set by the panel controller: hides the panel after a row ran.
+    std::function<void()> onDone = [] {};
+    // A refused action: the system's alert sound.
+    std::function<void()> beep;
+    // Set by the panel controller: shows or hides the actions menu.
+    std::function<void(bool open)> onActionsChanged = [](bool) {};
+    // Brings the app with the bundle identifier forward, or launches it.
+    std::function<void(const std::string& bundleID)> openApp;
+
+    TabStore& store;
+    PinStore& pins;
+    ClosedTabStore& closed;
+    SavedWindowStore& saved;
+    AppWindowStore& apps;
+
+    // Clears the panel for a fresh showing.
+    void reset();
+    // Moves the selection by `delta` rows, wrapping at both ends; from no selection a forward step
+    // selects the first row and any other the last.
+    void step(std::int64_t delta);
+    // The row at `selection`, none when it is outside the rows.
+    std::optional<Item> selected();
+    // Runs the given row, or the selected one: most rows hide the panel and then start their action.
+    void confirm(std::optional<Item> row = std::nullopt);
+    // The row under a point of the list's content, `listY` points down from its top; none on a header
+    // or past the last row.
+    std::optional<Item> item(double listY);
+    // A row's title, as the panel rows, the switcher's cards and the pin lists show it.
+    std::string title(const Item& row);
+    // Opens a pin: a tab pin's tab, a pinned window that is open, or the pinned window's app, whose
+    // window is raised when it turns up.
+    void open(const Pin& pin);
+    // Drops the rows so that they are built again on the next read.
+    void invalidate();
+    // Puts the last deleted or overwritten saved window back and selects its row.
+    void undoDelete();
+
+    // The row's secondary text: a host without "www.", a window's tab count, an account label...
+    std::string host(const Item& row);
+    // The row of an open browser or app window, by row id.
+    std::optional<Item> windowItem(std::string_view id);
+    // Whether the account has a tab open.
+    bool hasWindow(const Account& account);
+    // Whether more than one of the account chips belongs to the browser.
+    bool hasSeveralProfiles(const BrowserKind& browser);
+    // The row of a tab: for a tab of the search index's own list, the row made with the index, shared
+    // and not copied; for any other tab a new row.
+    Item tabItem(const BrowserTab& tab);
+
+    // The window ranking: the switcher's list (browser places resolved to their tabs first), the
+    // switcher's search, and the panel's window rows for an account chip or for all.
+    SwitcherList switcherWindows();
+    std::vector<Item> switcherWindows(std::string_view matching);
+    std::vector<Item> allWindows(const std::optional<Account>& account);
+    // "Incognito" for a private window; the profile's name when the browser has several profiles and
+    // one is given; else the browser's name.
+    std::string label(const BrowserKind& browser, const std::optional<Profile>& profile, bool isPrivate);
+
+    // The account a query and a chosen chip make active: the first account the query's first "@" word
+    // names, among the chips and then the account cycle; else the chosen chip.
+    std::optional<Account> activeAccount(std::string_view query, const std::optional<Account>& chosen);
+
+    // Decisions.
+
+    // The selection after a step of `delta` over `count` rows; unchanged with no rows.
+    static std::int64_t stepped(std::int64_t selection, std::int64_t delta, std::size_t count);
+    // The position among every section's rows of the row under `listY`, none on a header or past the end.
+    static std::optional<std::size_t> rowAt(const std::vector<Section>& sections, double listY);
+    // Windows ranked by the places (newest first): browser windows, then app windows, each in the given
+    // order, sorted stably by rank.
+    static std::vector<Ranked> ranked(std::span<const BrowserWindow> windows, std::span<const AppWindow> appWindows,
+                                      std::span<const Place> places);
+    // Other apps' windows, most recently in front first by the places; the rest keep their order.
+    static std::vector<AppWindow> byRecency(std::vector<AppWindow> windows, std::span<const Place> places);
+    // Whether a scope word (folded, without its "@") names the account: the start of its Google address,
+    // of its lower-cased name with or without spaces, or of a later word of that name.
+    static bool names(std::string_view scope, const Account& account);
+
+private:
+    friend struct PanelModelProbe;
+
+    // One window of another app with its folded texts, for searching and highlighting.
+    struct AppEntry {
+        AppWindow window;
+        std::string title;  // folded title, or app name when the title is empty
+        std::optional<CharacterMap> titleMap;
+        std::uint64_t titleMask = 0;
+        std::string app;  // folded app name
+        std::optional<CharacterMap> appMap;
+        std::uint64_t appMask = 0;
+    };
+
+    // The search index: everything the build reads of the tabs and app windows, prepared once per change
+    // of the tab store's or the app-window store's version.
+    struct Index {
+        std::int64_t version = 0;      // the tab store's tab version it was built at
+        std::int64_t appsVersion = 0;  // the app-window store's version it was built at
+        SearchIndex search;            // one entry per tab, in the store's order
+        std::unordered_map<std::string, std::size_t> entryByTab;
+        std::vector<Searchable> recentFirst;
+        std::vector<BrowserWindow> windows;  // the window used last first
+        std::vector<AppEntry> appWindows;    // most recently in front first; empty while switched off
+        std::unordered_map<std::string, std::size_t> appByID;
+        std::vector<RunningApp> emptyApps;
+        std::vector<Account> cycle;
+        std::vector<Account> chips;
+        std::vector<Account> known;
+        bool partlyKnown = false;  // some running browser's profiles can't be read
+
+        // One row per entry, made with the index, so that a keystroke that lists thousands of tabs
+        // copies none of them; and the entry of each of those rows, by the row's tab.
+        std::vector<Item> tabRows;
+        std::unordered_map<const BrowserTab*, std::size_t> entryByRow;
+
+        const std::vector<Searchable>& entries() const { return search.entries(); }
+    };
+
+    // The built rows: the sections, their rows in one list (what `selection` indexes), and the lit
+    // characters of every row that has some, by row id.
+    struct Built {
+        std::vector<Section> sections;
+        std::vector<Item> items;
+        std::unordered_map<std::string, RowHits> hits;
+    };
+
+    explicit PanelModel(Stores stores);
+
+    // The rows: the kept ones, else a fresh build under observation.
+    const Built& current();
+    Built build(const std::string& query, Mode mode, const std::optional<Account>& account);
+    // The search index: the kept one while both versions match, else a new one.
+    const Index& currentIndex();
+    std::shared_ptr<const Index> makeIndex();
+    // The lit characters of one row, none when nothing matches.
+    std::optional<RowHits> hitsOf(const Item& row, const SearchQuery& query, const Index& index);
+    std::vector<Ranked> rankedWindows();
+    void refreshActiveAccount();
+    // The change handler of the build's observation.
+    void builtChanged();
+
+    // Running rows. Each task holds the model until it ends.
+    Task<void> run(Item row, std::shared_ptr<PanelModel> holder);
+    Task<void> wakeUp(Pin pin, std::shared_ptr<PanelModel> holder);
+    static void openAppNamed(const std::string& bundleID);
+
+    BackHistory& history;
+    InstalledApps& installed;
+    ProfileAccess& profileAccess;
+    Favicons& favicons;
+    Measure& measure;
+
+    Observed<std::string> queryField;
+    Observed<Mode> modeField{Mode::all};
+    Observed<std::int64_t> selectionField{0};
+    Observed<std::optional<Account>> accountField;
+    Observed<bool> actionsOpenField{false};
+    Observed<std::int64_t> actionSelectionField{0};
+    Observed<std::optional<std::string>> menuItemField;
+    Observed<std::set<Uuid>> expandedField;
+    Observed<bool> showsAllWindowsField{false};
+    Observed<bool> cyclingField{false};
+    Observed<std::set<std::string>> justSavedField;
+    Observed<std::optional<SavedWindow>> renamingField;
+    Observed<std::string> renameTextField;
+    Observed<std::optional<std::vector<Destination>>> destinationsField;
+    Observed<std::int64_t> destinationSelectionField{0};
+    Observed<std::int64_t> focusTokenField{0};
+    std::optional<Built> built;
+    Tracking builtTracking;
+    std::shared_ptr<const Index> index;
+    Observed<std::int64_t> versionField{0};
+    Observed<std::optional<Account>> activeAccountField;
+
+    // The section builder: the panel's sections for a query, a mode and an account chip, in display order.
+    std::vector<Section> buildSections(const std::string& query, Mode mode, const std::optional<Account>& account);
+
+    // Sections and rows
+};
+
+}  // namespace norvale
