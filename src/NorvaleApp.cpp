@@ -2,6 +2,7 @@
 // terminal, `-snapshot` and `-render` draw its views to PNG files.
 
 #include "Browsers/Favicons.h"
+#include "Model/AppWindowStore.h"
 #include "Model/BackHistory.h"
 #include "Model/PinStore.h"
 #include "Model/SavedWindowStore.h"
@@ -87,6 +88,7 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     mac->desktop().setJournalEcho(printDesktopLine);
     for (const auto& browser : mac->browsers()) browser->setJournalEcho(printDesktopLine);
     linkTabStoreFollowers();
+    AppWindowStore::shared().start();
     mac->desktop().setTerminateHandler([] { QMetaObject::invokeMethod(qApp, [] { QApplication::quit(); }, Qt::QueuedConnection); });
 
     // The panel's model reads the stores the followers were just linked to.

@@ -14,7 +14,8 @@ namespace norvale {
 std::string PanelModel::withoutScopeWords(std::string_view typed) {
     std::string kept;
     for (const std::string& word : text::splitAt(typed, text::CharacterClass::whitespaceAndNewline)) {
-        if (word.starts_with('@')) continue;
+        // The query takes a word for a scope word by its folded form, so a full-width "＠" counts too.
+        if (SearchQuery::foldedBytes(word).bytes.starts_with('@')) continue;
         if (!kept.empty()) kept += ' ';
         kept += word;
     }

@@ -25,17 +25,16 @@ namespace {
 constexpr std::size_t kWindowRows = 6;
 constexpr std::size_t kSavedRows = 5;
 
-// Whether the tab is one of `tabs`, by identity; the fields are compared before any text is built.
+// Whether the tab is one of `tabs` by identity: the fields its id is made of, compared without making
+// the id of every tab on every keystroke.
 bool isAmong(const BrowserTab& tab, const std::vector<BrowserTab>& tabs) {
     return std::ranges::any_of(tabs, [&](const BrowserTab& other) {
         return other.windowID == tab.windowID && other.index == tab.index && other.tabID == tab.tabID &&
-               other.browser.bundleID == tab.browser.bundleID && other.id() == tab.id();
+               other.browser.bundleID == tab.browser.bundleID;
     });
 }
 
 std::string accountOf(const BrowserTab& tab) { return Account{tab.browser, tab.profile, tab.googleAccount}.id(); }
-
-bool plainlyBefore(std::string_view a, std::string_view b) { return text::plainCompare(a, b) < 0; }
 
 // Within a site: by profile name, then browser name, then Google account.
 bool tabBefore(const BrowserTab& a, const BrowserTab& b) {
@@ -45,7 +44,7 @@ bool tabBefore(const BrowserTab& a, const BrowserTab& b) {
     if (auto order = text::plainCompare(a.browser.name, b.browser.name); order != 0) return order < 0;
     const std::string googleA = a.googleAccount ? a.googleAccount->label() : std::string();
     const std::string googleB = b.googleAccount ? b.googleAccount->label() : std::string();
-    return plainlyBefore(googleA, googleB);
+    return text::plainCompare(googleA, googleB) < 0;
 }
 
 void addSection(std::vector<PanelModel::Section>& sections, std::string id, std::string title,
@@ -72,7 +71,7 @@ std::string closedTitle() { return tr("Recently closed", "A section title: tabs 
 }  // namespace
 
 PanelModel::TabList PanelModel::matchedTabs(const SearchQuery& query, const std::optional<Account>& account,
-                                                const std::vector<BrowserTab>& pinnedTabs) {
+                                            const std::vector<BrowserTab>& pinnedTabs) {
     const bool hasQuery = !query.terms.empty() || !query.scopes.empty();
     RankedMatches<const BrowserTab*> matches;
     TabList tabs;
@@ -233,7 +232,7 @@ void PanelModel::addSites(std::vector<Section>& sections, const TabList& matched
     std::stable_sort(groups.begin(), groups.end(), [](const Site& a, const Site& b) {
         if (a.accounts != b.accounts) return a.accounts > b.accounts;
         if (a.tabs.size() != b.tabs.size()) return a.tabs.size() > b.tabs.size();
-        return plainlyBefore(a.host, b.host);
+        return text::plainCompare(a.host, b.host) < 0;
     });
     for (Site& group : groups) {
         std::string title = group.host;

@@ -520,7 +520,7 @@ private:
 
     // Section building, by mode.
     TabList matchedTabs(const SearchQuery& query, const std::optional<Account>& account,
-                                        const std::vector<BrowserTab>& pinnedTabs);
+                        const std::vector<BrowserTab>& pinnedTabs);
     void addRecent(std::vector<Section>& sections, const std::optional<Account>& active, std::vector<Item> pinRows,
                    const TabList& matched);
     void addResults(std::vector<Section>& sections, const SearchQuery& query, const std::optional<Account>& active,

@@ -64,6 +64,10 @@ inline constexpr BackgroundQueue appWindowReads{
     "time anyway."};
 inline constexpr BackgroundQueue iconFetches{
     "IconFetch", 4, "Site icons come over the network, each within its own time limit."};
+inline constexpr BackgroundQueue windowPictures{
+    "WindowPictures", 6,
+    "The listing of capturable windows and the window captures block until the system answers; the picture "
+    "source keeps at most six captures under way, and the lane never runs more, whichever round they are of."};
 
 }  // namespace queues
 

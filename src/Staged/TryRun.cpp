@@ -1,5 +1,6 @@
 #include "Staged/TryRun.h"
 
+#include "Model/AppWindowStore.h"
 #include "Model/TabStore.h"
 #include "Platform/Application.h"
 #include "Platform/Platform.h"
@@ -54,7 +55,19 @@ Task<void> TryRun::readBrowsers() {
         }
         say(fmt::format("  {:>3}. {}{}  {}", number, tab.isActiveInWindow ? "* " : "  ", tab.title, tab.url));
     }
+    listAppWindows();
     say("Type a number and Return to switch to that tab, r to read the browsers again, q to quit.");
+}
+
+void TryRun::listAppWindows() {
+    const auto& windows = AppWindowStore::shared().windows();
+    if (windows.empty()) return;
+    say("Other apps' windows:");
+    for (const auto& window : windows) {
+        std::string line = fmt::format("  {}: {}", window.appName, window.title);
+        for (const auto& word : window.state()) line += fmt::format(" · {}", word);
+        say(line);
+    }
 }
 
 Task<void> TryRun::switchTo(std::size_t number) {
@@ -96,6 +109,7 @@ Task<void> TryRun::handle(std::string line) {
     if (line == "q") {
         quit();
     } else if (line == "r") {
+        co_await AppWindowStore::shared().refresh();
         co_await readBrowsers();
     } else if (!line.empty()) {
         std::size_t number = 0;

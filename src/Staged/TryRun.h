@@ -1,7 +1,7 @@
 #pragma once
 
 // `norvale -try [scene]`: the program against a simulated Mac, in a terminal. It reads every running
-// browser of the scene as the panel would and lists the tabs; typing a number switches to that tab, and
+// browser of the scene as the panel would and lists the tabs, then the other apps' windows; typing a number switches to that tab, and
 // what the simulated desktop does in answer is printed as it happens.
 
 #include "Model/Tab/BrowserTab.h"
@@ -29,6 +29,7 @@ public:
 
 private:
     Task<void> readBrowsers();
+    void listAppWindows();
     Task<void> switchTo(std::size_t number);
     Task<void> handle(std::string line);
     Task<void> work();

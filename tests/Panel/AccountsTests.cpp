@@ -141,6 +141,7 @@ TEST(AccountChipWords, TheAtWordsGoAndTheOtherWordsStayAsTyped) {
              {"Team  @work Inbox", "Team Inbox"},
              {"example.com/AbC?id=XyZ @home", "example.com/AbC?id=XyZ"},
              {"@ @work", ""},
+             {"Team ＠work Inbox", "Team Inbox"},
              {"café  menu ", "café menu"},
              {"plain words", "plain words"},
          }) {

@@ -53,13 +53,17 @@ TEST_F(SearchMatchesTest, SavedTabsOfAnEarlierSavedWindowComeFirstHoweverManyTab
 }
 
 TEST_F(SearchMatchesTest, ScopeWordsLeaveTheTypedTextAndTheRestKeepsItsCase) {
-    model->setQuery("@work Example.COM/Path");
-    ASSERT_FALSE(sections().empty());
-    EXPECT_EQ(sections().front().id, "open");
-    const auto* typed = sections().front().items.at(0).as<PanelModel::Typed>();
-    ASSERT_NE(typed, nullptr);
-    EXPECT_EQ(typed->url, "https://Example.COM/Path");
-    EXPECT_EQ(typed->account.id(), chip(work).id());
+    // A full-width at sign folds to "@": the query takes that word for a scope word too.
+    for (const char* typedText : {"@work Example.COM/Path", "\uFF20work  Example.COM/Path "}) {
+        SCOPED_TRACE(typedText);
+        model->setQuery(typedText);
+        ASSERT_FALSE(sections().empty());
+        EXPECT_EQ(sections().front().id, "open");
+        const auto* typed = sections().front().items.at(0).as<PanelModel::Typed>();
+        ASSERT_NE(typed, nullptr);
+        EXPECT_EQ(typed->url, "https://Example.COM/Path");
+        EXPECT_EQ(typed->account.id(), chip(work).id());
+    }
 }
 
 }  // namespace

@@ -108,6 +108,7 @@ std::expected<SimDesktop::Window, SceneFailure> readWindow(const json& object, c
     NORVALE_TRY(closeButton, flag(object, "closeButton", where));
     NORVALE_TRY(reportsNumber, flag(object, "reportsNumber", where));
     NORVALE_TRY(pageRadioButtons, texts(object, "pageRadioButtons", where));
+    NORVALE_TRY(subrole, text(object, "subrole", where));
     window.title = title.value_or("");
     // Windows without a frame cascade from the top-left, so that each can be told apart.
     window.frame = frame.value_or(Rect{{80.0 + 30.0 * double(index), 60.0 + 30.0 * double(index)}, {900, 640}});
@@ -118,6 +119,7 @@ std::expected<SimDesktop::Window, SceneFailure> readWindow(const json& object, c
     window.onScreen = onScreen.value_or(true);
     window.hasCloseButton = closeButton.value_or(true);
     window.reportsNumber = reportsNumber.value_or(true);
+    if (subrole) window.subrole = std::move(*subrole);
     window.pageRadioButtons = std::move(pageRadioButtons);
     if (auto it = object.find("tabs"); it != object.end() && !it->is_null()) {
         std::string tabsWhere = where + ".tabs";

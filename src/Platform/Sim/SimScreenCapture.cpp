@@ -40,6 +40,8 @@ SimScreenCapture::SimScreenCapture(SimDesktop& desktop) : desktop(desktop) {}
 SimScreenCapture::~SimScreenCapture() {
     std::unique_lock lock(mutex);
     closing = true;
+    for (auto& gate : held) gate->close();
+    held.clear();
     changed.notify_all();
     changed.wait(lock, [&] { return running == 0; });
 }
@@ -85,6 +87,7 @@ std::expected<std::vector<ShareableWindow>, CaptureError> SimScreenCapture::shar
                                                                                             bool onScreenWindowsOnly) {
     {
         std::lock_guard lock(mutex);
+        ++listings;
         if (!allowed) return std::unexpected(declined());
         if (listingFailure) return std::unexpected(*listingFailure);
     }
@@ -104,10 +107,12 @@ std::expected<std::vector<ShareableWindow>, CaptureError> SimScreenCapture::shar
 
 std::expected<Image, CaptureError> SimScreenCapture::captureWindow(std::uint32_t windowID,
                                                                    const CaptureConfiguration& configuration) {
-    if (configuration.width <= 0 || configuration.height <= 0)
-        return std::unexpected(CaptureError{kInvalidParameter, "The capture size is not valid."});
+    std::shared_ptr<Hold> gate;
     {
-        std::unique_lock lock(mutex);
+        std::lock_guard lock(mutex);
+        ++captures;
+        if (configuration.width <= 0 || configuration.height <= 0)
+            return std::unexpected(CaptureError{kInvalidParameter, "The capture size is not valid."});
         if (!allowed) return std::unexpected(declined());
         if (running >= limit)
             return std::unexpected(CaptureError{kInternalError, fmt::format("More than {} captures at once.", limit)});
@@ -115,10 +120,12 @@ std::expected<Image, CaptureError> SimScreenCapture::captureWindow(std::uint32_t
         peak = std::max(peak, running);
         changed.notify_all();
         if (holding) {
-            std::uint64_t seen = releases;
-            changed.wait(lock, [&] { return releases != seen || closing; });
+            gate = std::make_shared<Hold>();
+            held.push_back(gate);
         }
     }
+    // A fresh hold's first mark is 0: any release of it ends the wait.
+    if (gate) gate->wait(0, std::nullopt);
     auto finish = [&] {
         std::lock_guard lock(mutex);
         --running;
@@ -182,8 +189,17 @@ void SimScreenCapture::holdCaptures() {
 void SimScreenCapture::releaseCaptures() {
     std::lock_guard lock(mutex);
     holding = false;
-    ++releases;
+    for (auto& gate : held) gate->release();
+    held.clear();
     changed.notify_all();
+}
+
+bool SimScreenCapture::releaseCapture() {
+    std::lock_guard lock(mutex);
+    if (held.empty()) return false;
+    held.front()->release();
+    held.pop_front();
+    return true;
 }
 
 void SimScreenCapture::setLimit(int captures) {
@@ -199,6 +215,16 @@ int SimScreenCapture::peakInFlight() const {
 int SimScreenCapture::inFlight() const {
     std::lock_guard lock(mutex);
     return running;
+}
+
+int SimScreenCapture::listingsAsked() const {
+    std::lock_guard lock(mutex);
+    return listings;
+}
+
+int SimScreenCapture::capturesAsked() const {
+    std::lock_guard lock(mutex);
+    return captures;
 }
 
 bool SimScreenCapture::waitForInFlight(int count, double realLimit) const {

@@ -4,11 +4,15 @@
 // a capture is a picture drawn from the window: filled with a colour that follows from its title (so two
 // windows of different titles look different), a lighter title bar across the top, and the title as the
 // picture's name. The permission, failures and the pace of captures are the test's to set: captures can
-// be held until released, to see how many a caller runs at once, and more than `limit` at once fail.
+// be held until released, all at once or one at a time, to see how many a caller runs at once, and more
+// than `limit` at once fail. A held capture of a test loop's background job parks, so the loop goes on.
 
 #include "Platform/ScreenCapture.h"
+#include "Runtime/Hold.h"
 
 #include <condition_variable>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -38,10 +42,15 @@ public:
     // Captures started from now on wait until `releaseCaptures`.
     void holdCaptures();
     void releaseCaptures();
+    // Lets the capture held longest go on; false when none is held.
+    bool releaseCapture();
     void setLimit(int captures);
     // The most captures that were under way at once.
     int peakInFlight() const;
     int inFlight() const;
+    // Every call of `shareableWindows` and of `captureWindow` so far, answered or refused.
+    int listingsAsked() const;
+    int capturesAsked() const;
     // Waits (in real time, up to `realLimit` seconds) until `count` captures are under way.
     bool waitForInFlight(int count, double realLimit = 5.0) const;
 
@@ -58,11 +67,13 @@ private:
     std::optional<CaptureError> listingFailure;
     std::set<std::uint32_t> failing;
     bool holding = false;
-    std::uint64_t releases = 0;
+    std::deque<std::shared_ptr<Hold>> held;  // in the order the captures started
     bool closing = false;
     int limit = 6;
     int running = 0;
     int peak = 0;
+    int listings = 0;
+    int captures = 0;
 };
 
 }  // namespace norvale::sim
