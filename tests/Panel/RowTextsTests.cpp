@@ -182,6 +182,22 @@ TEST_F(RowTextsTest, ARowsLitCharactersComeFromTheCurrentBuild) {
     EXPECT_FALSE(model->hits(Item{liveTab("c1")}));
 }
 
+TEST(PinStandInTest, APinOfAnUnknownBrowserIsScoredAsAChromeTab) {
+    BrowserRegistry registry;
+    const BrowserTab unknown =
+        PanelModel::standIn(Pin{.id = Uuid::random(), .browser = "com.example.Unknown", .url = "https://old.example.com/", .title = "Old"}, registry);
+    EXPECT_EQ(unknown.browser, (BrowserKind{.bundleID = "com.google.Chrome", .name = "Chrome", .dataFolder = "Google/Chrome",
+                                            .family = BrowserKind::Family::chromium, .titleName = "Google Chrome"}));
+    EXPECT_EQ(unknown.title, "Old");
+    EXPECT_EQ(unknown.url, "https://old.example.com/");
+    EXPECT_EQ(unknown.profile, std::nullopt);
+
+    const BrowserTab named = PanelModel::standIn(
+        Pin{.id = Uuid::random(), .browser = "com.apple.Safari", .profileName = "Travel", .url = "https://a.example.com/", .title = "A"}, registry);
+    EXPECT_EQ(named.browser.name, "Safari");
+    EXPECT_EQ(named.profile, (Profile{.browser = "com.apple.Safari", .directory = "", .name = "Travel"}));
+}
+
 class SingleWindowTest : public testing::PanelModelFixture {};
 
 TEST_F(SingleWindowTest, OneWindowCountsOnlyItsTabs) {
