@@ -15,6 +15,7 @@
 #include "Runtime/Log.h"
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
+#include "Switcher/WindowChain.h"
 #include "Views/ViewKitSnapshots.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -62,6 +64,13 @@ void linkTabStoreFollowers() {
                                                    .pins = &PinStore::shared()});
 }
 
+// The chain orders the panel model's windows, and hears from both window stores when they change.
+void linkWindowChain(const std::shared_ptr<PanelModel>& panel) {
+    WindowChain::shared().connect(panel);
+    TabStore::shared().connectWindowChain([] { WindowChain::shared().windowsChanged(); });
+    AppWindowStore::shared().connectWindowChain([] { WindowChain::shared().windowsChanged(); });
+}
+
 int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     chooseOffscreenWithoutDisplay();
     QApplication application(argc, argv);
@@ -92,7 +101,9 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     mac->desktop().setTerminateHandler([] { QMetaObject::invokeMethod(qApp, [] { QApplication::quit(); }, Qt::QueuedConnection); });
 
     // The panel's model reads the stores the followers were just linked to.
-    TryRun run(PanelModel::make(PanelModel::Stores::shared()));
+    auto panel = PanelModel::make(PanelModel::Stores::shared());
+    linkWindowChain(panel);
+    TryRun run(std::move(panel));
     spawn(run.start());
 
     // The person's lines are read on the loop as they arrive, so nothing is left blocked on the terminal
