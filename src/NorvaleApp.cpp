@@ -7,14 +7,18 @@
 #include "Model/PinStore.h"
 #include "Model/SavedWindowStore.h"
 #include "Model/TabStore.h"
+#include "Panel/PanelController.h"
+#include "Panel/Views/SwitcherPanel.h"
 #include "Panel/PanelModel.h"
 #include "Platform/Qt/QtImageDecoder.h"
+#include "Platform/Qt/QtKeyEvents.h"
 #include "Platform/Qt/QtMainLoop.h"
 #include "Platform/Qt/SnapshotRegistry.h"
 #include "Platform/Sim/SimMac.h"
 #include "Runtime/Log.h"
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
+#include "Support/DiagnosticReport.h"
 #include "Switcher/WindowChain.h"
 #include "Views/ViewKitSnapshots.h"
 
@@ -92,6 +96,9 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
         }
     }
     mac->install();
+    DiagnosticReport::noteLaunch();
+    // What the person types into the program's windows reaches its key monitors first, as on a Mac.
+    QtKeyEvents keys([&mac](const Event& event) { return mac->desktop().typeInProgram(event); });
     // Site icons arrive as outside bytes; only the Qt side may decode them.
     Favicons::shared().setDecoder(&QtImageDecoder::decode);
     mac->desktop().setJournalEcho(printDesktopLine);
@@ -101,9 +108,11 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     mac->desktop().setTerminateHandler([] { QMetaObject::invokeMethod(qApp, [] { QApplication::quit(); }, Qt::QueuedConnection); });
 
     // The panel's model reads the stores the followers were just linked to.
-    auto panel = PanelModel::make(PanelModel::Stores::shared());
-    linkWindowChain(panel);
-    TryRun run(std::move(panel));
+    // The search panel's window is a Qt panel; the controller that shows it knows only its interface.
+    PanelController& panel = PanelController::shared();
+    panel.makePanel = [](Appearance) { return SwitcherPanel::makeSearchPanel(); };
+    linkWindowChain(panel.model);
+    TryRun run(panel.model);
     spawn(run.start());
 
     // The person's lines are read on the loop as they arrive, so nothing is left blocked on the terminal

@@ -67,9 +67,15 @@ std::optional<PanelModel::RowHits> PanelModel::hitsOf(const Item& row, const Sea
     RowHits hits;
     bool found = false;
     // Tabs and app windows were folded when the index was built.
-    if (row.kind() == Item::Kind::tab) {
-        if (auto entry = index.entryByTab.find(row.id()); entry != index.entryByTab.end()) {
-            const Searchable& searchable = index.entries()[entry->second];
+    if (const auto* tab = row.as<BrowserTab>()) {
+        std::optional<std::size_t> position;
+        if (auto made = index.entryByRow.find(tab); made != index.entryByRow.end()) {
+            position = made->second;
+        } else if (auto entry = index.entryByTab.find(row.id()); entry != index.entryByTab.end()) {
+            position = entry->second;
+        }
+        if (position) {
+            const Searchable& searchable = index.entries()[*position];
             hits.title = query.hits(searchable.title(), searchable.titleMap());
             hits.host = query.hits(searchable.host(), searchable.hostMap());
             found = true;
@@ -112,6 +118,16 @@ const PanelModel::Index& PanelModel::currentIndex() {
     return *index;
 }
 
+PanelModel::Item PanelModel::tabItem(const BrowserTab& tab) {
+    const Index& searchIndex = currentIndex();
+    const std::vector<BrowserTab>& tabs = searchIndex.search.snapshot()->tabs;
+    std::less<const BrowserTab*> before;
+    if (!tabs.empty() && !before(&tab, tabs.data()) && before(&tab, tabs.data() + tabs.size())) {
+        return searchIndex.tabRows[static_cast<std::size_t>(&tab - tabs.data())];
+    }
+    return Item{tab};
+}
+
 std::shared_ptr<const PanelModel::Index> PanelModel::makeIndex() {
     auto made = std::make_shared<Index>();
     const std::shared_ptr<const TabSnapshot>& snapshot = store.snapshot();
@@ -144,6 +160,12 @@ std::shared_ptr<const PanelModel::Index> PanelModel::makeIndex() {
 
     const std::vector<Searchable>& entries = made->entries();
     made->entryByTab.reserve(entries.size());
+    made->tabRows.reserve(entries.size());
+    made->entryByRow.reserve(entries.size());
+    for (std::size_t position = 0; position < tabs.size(); ++position) {
+        made->tabRows.emplace_back(tabs[position]);
+        made->entryByRow.emplace(made->tabRows.back().as<BrowserTab>(), position);
+    }
     std::vector<std::size_t> entryRank(entries.size(), std::numeric_limits<std::size_t>::max());
     for (std::size_t position = 0; position < entries.size(); ++position) {
         std::string id = entries[position].tab().id();

@@ -145,21 +145,23 @@ public:
                                      SavedTabRow, UndoRow, ShowAllSaved, AppWindow, RunningApp, ShowAllWindows,
                                      InstalledApp>;
 
-        // A row is made from its payload as it stands: `Item{tab}`, `Item{Item::UndoRow{saved}}`.
+        // A row is made from its payload as it stands: `Item{tab}`, `Item{Item::UndoRow{saved}}`. Rows
+        // never change once made, so copies share one payload: a build hands the same rows to its
+        // sections, its flat list and every reader without copying a tab.
         template <typename T>
             requires std::constructible_from<Payload, T&&>
-        Item(T&& payload) : value(std::forward<T>(payload)), identity(identityOf(value)) {}
+        Item(T&& payload) : stored(std::make_shared<const Stored>(Payload(std::forward<T>(payload)))) {}
 
-        Kind kind() const { return static_cast<Kind>(value.index()); }
-        const Payload& payload() const { return value; }
+        Kind kind() const { return static_cast<Kind>(stored->value.index()); }
+        const Payload& payload() const { return stored->value; }
         // The payload when the row is of that case.
         template <typename T>
         const T* as() const {
-            return std::get_if<T>(&value);
+            return std::get_if<T>(&stored->value);
         }
 
         // The row's identity: "place|" + the place's key, "pin|" + the pin's id, a tab's own id, and so on.
-        const std::string& id() const { return identity; }
+        const std::string& id() const { return stored->identity; }
         // The tab of a tab row, of a place row, or the open tab of a pin row.
         std::optional<BrowserTab> tab() const;
         // The address the row stands for, when it stands for one.
@@ -168,8 +170,12 @@ public:
     private:
         static std::string identityOf(const Payload& payload);
 
-        Payload value;
-        std::string identity;
+        struct Stored {
+            explicit Stored(Payload payload) : value(std::move(payload)), identity(identityOf(value)) {}
+            Payload value;
+            std::string identity;
+        };
+        std::shared_ptr<const Stored> stored;
     };
 
     struct Section {
@@ -338,6 +344,9 @@ public:
     bool hasWindow(const Account& account);
     // Whether more than one of the account chips belongs to the browser.
     bool hasSeveralProfiles(const BrowserKind& browser);
+    // The row of a tab: for a tab of the search index's own list, the row made with the index, shared
+    // and not copied; for any other tab a new row.
+    Item tabItem(const BrowserTab& tab);
 
     // The window ranking: the switcher's list (browser places resolved to their tabs first), the
     // switcher's search, and the panel's window rows for an account chip or for all.
@@ -398,6 +407,11 @@ private:
         std::vector<Account> chips;
         std::vector<Account> known;
         bool partlyKnown = false;  // some running browser's profiles can't be read
+
+        // One row per entry, made with the index, so that a keystroke that lists thousands of tabs
+        // copies none of them; and the entry of each of those rows, by the row's tab.
+        std::vector<Item> tabRows;
+        std::unordered_map<const BrowserTab*, std::size_t> entryByRow;
 
         const std::vector<Searchable>& entries() const { return search.entries(); }
     };

@@ -263,6 +263,25 @@ TEST_F(PanelModelTest, OtherAppsWindowsJoinTheIndexOnlyWhileSwitchedOn) {
     EXPECT_EQ(ids(model->switcherWindows().items), (Strings{"window|com.google.Chrome|1", "window|com.google.Chrome|2"}));
 }
 
+TEST_F(PanelModelTest, TabRowsOfTheIndexAreMadeOnceAndShared) {
+    showTabs({tab("1", "Café crème"), tab("2", "Docs")});
+    const BrowserTab& listed = store.tabs()[0];
+    Item first = model->tabItem(listed);
+    Item again = model->tabItem(listed);
+    EXPECT_EQ(first.as<BrowserTab>(), again.as<BrowserTab>());
+    EXPECT_EQ(first.id(), listed.id());
+    BrowserTab copy = listed;
+    Item made = model->tabItem(copy);
+    EXPECT_NE(made.as<BrowserTab>(), first.as<BrowserTab>());
+    EXPECT_EQ(made.id(), first.id());
+    // Both are lit from the index's folded text.
+    EXPECT_EQ(PanelModelProbe::hits(*model, first, "cre"), PanelModelProbe::hits(*model, made, "cre"));
+
+    // A read that changes the tabs makes new rows with the new index.
+    showTabs({tab("1", "Café crème"), tab("3", "Mail")});
+    EXPECT_NE(model->tabItem(store.tabs()[0]).as<BrowserTab>(), first.as<BrowserTab>());
+}
+
 TEST_F(PanelModelTest, WithAnEmptyHistoryTheSwitcherListsWindowsInIndexOrder) {
     showTabs({tab("1", "One", 1), tab("2", "Two", 2)});
     auto list = model->switcherWindows();
