@@ -20,7 +20,10 @@ bool PanelModel::names(std::string_view scope, const Account& account) {
     std::string squashed = name;
     std::erase(squashed, ' ');
     if (squashed.starts_with(scope)) return true;
-    return name.find(" " + std::string(scope)) != std::string::npos;
+    // Appended rather than " " + ..., which makes g++ 12 warn falsely of overlapping copies (-Wrestrict).
+    std::string word = " ";
+    word.append(scope);
+    return name.find(word) != std::string::npos;
 }
 
 std::optional<Account> PanelModel::activeAccount(std::string_view query, const std::optional<Account>& chosen) {

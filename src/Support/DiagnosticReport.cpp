@@ -40,7 +40,10 @@ std::string abbreviatingHome(const std::string& path, std::string home) {
     while (home.size() > 1 && home.ends_with('/')) home.pop_back();
     if (home.empty() || home == "/" || !path.starts_with(home)) return path;
     if (path.size() > home.size() && path[home.size()] != '/') return path;
-    return "~" + path.substr(home.size());
+    // Appended rather than "~" + ..., which makes g++ 12 warn falsely of overlapping copies (-Wrestrict).
+    std::string shown = "~";
+    shown.append(path, home.size());
+    return shown;
 }
 
 std::string runningFromLine(const SystemInfo& system, const std::string& home) {
