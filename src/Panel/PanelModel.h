@@ -476,6 +476,97 @@ private:
     std::vector<Section> buildSections(const std::string& query, Mode mode, const std::optional<Account>& account);
 
     // Sections and rows
+public:
+    // The characters lit in the row's title and secondary text in the current build, none without any.
+    std::optional<RowHits> hits(const Item& row);
+    // The open browser window the tab is in.
+    std::optional<BrowserWindow> window(const BrowserTab& tab);
+    // A saved tab's secondary text: its host, followed outside the Saved mode by the saved window's name.
+    std::string savedTabHost(const SavedWindow& savedWindow, std::int64_t index);
+    // Shows or hides the tab rows of a saved window.
+    void expand(const SavedWindow& savedWindow, bool on);
+    // Whether the account chips show: not while cycling; with more than one chip, or with a browser
+    // whose profiles are only partly known.
+    bool showsChips();
+    // The bottom bar's count: the tabs and, from two on, the windows; the saved windows in the Saved mode.
+    std::string countLabel();
+    // The detail lines of a saved window's row and of an open window's row.
+    std::string detail(const SavedWindow& savedWindow);
+    std::string detail(const BrowserWindow& window);
+    // A By Window section's header: the window's name, its browser or profile, its tab count.
+    std::string header(const BrowserWindow& window);
+    // Whether the open window a saved window is linked to still has tabs.
+    bool isOpen(const SavedWindow& savedWindow);
+
+    // Tabs of the search index, which the build holds while it runs, taken without copying them.
+    using TabList = std::vector<const BrowserTab*>;
+
+    // Decisions.
+
+    // The made-up tab a pin whose page is not open is scored by; never shown.
+    static BrowserTab standIn(const Pin& pin, const BrowserRegistry& registry);
+    // The tabs grouped by host (without "www.", the whole address without a host), each group in the
+    // tabs' order, the groups in the order their first tab came.
+    static std::vector<std::pair<std::string, TabList>> sites(const TabList& tabs);
+    // The browser a pin of an unknown browser, and the typed row with no browser running, stand for:
+    // the catalogue's first row.
+    static BrowserKind fallbackBrowser();
+
+private:
+    struct WindowMatches {
+        std::vector<Item> named;      // by the window's own name, best first
+        std::vector<Item> byProfile;  // by its browser or profile, in window order
+    };
+    struct SavedMatches {
+        std::vector<SavedWindow> named;      // by name, best first
+        std::vector<SavedWindow> byProfile;  // by profile or browser, in stored order
+        std::vector<Item> tabs;              // their tabs, best first
+    };
+    struct AppMatches {
+        std::vector<Item> byApp;    // windows and windowless apps by the app's name
+        std::vector<Item> byTitle;  // windows by their title
+    };
+    struct LaunchMatches {
+        std::vector<Item> whole;   // installed apps whose name is the typed words
+        std::vector<Item> partly;  // the others
+    };
+
+    // Section building, by mode.
+    TabList matchedTabs(const SearchQuery& query, const std::optional<Account>& account,
+                        const std::vector<BrowserTab>& pinnedTabs);
+    void addRecent(std::vector<Section>& sections, const std::optional<Account>& active, std::vector<Item> pinRows,
+                   const TabList& matched);
+    void addResults(std::vector<Section>& sections, const SearchQuery& query, const std::optional<Account>& active,
+                    std::vector<Item> pinRows, const TabList& matched, std::vector<Item> closedRows);
+    void addSites(std::vector<Section>& sections, const TabList& matched);
+    void addWindows(std::vector<Section>& sections, const TabList& matched);
+    void addSaved(std::vector<Section>& sections, const SearchQuery& query, bool hasQuery,
+                  const std::optional<Account>& active);
+    // The one section of the recent-first cycling list; none when it would be empty.
+    std::vector<Section> cycleSections();
+
+    // Row builders.
+    std::vector<Item> pinnedItems(const SearchQuery& query, const std::optional<Account>& account);
+    std::vector<SavedWindow> savedSets(const std::optional<Account>& account);
+    std::vector<Item> rows(const SavedWindow& savedWindow);
+    std::vector<Section> appSections(const TabList& tabs, const std::optional<Account>& account);
+    std::vector<Item> backItems(const std::optional<Account>& account);
+
+    // Matches of a query.
+    std::vector<Account> namedAccounts(const SearchQuery& query);
+    std::optional<Typed> typedItem(std::string_view typed, const SearchQuery& query,
+                                   const std::optional<Account>& active);
+    std::vector<Item> closedItems(const SearchQuery& query, const std::optional<Account>& account);
+    WindowMatches windowMatches(const SearchQuery& query, const std::optional<Account>& account);
+    SavedMatches savedMatches(const SearchQuery& query, const std::optional<Account>& account);
+    AppMatches appMatches(const SearchQuery& query, const std::optional<Account>& account);
+    LaunchMatches launchItems(const SearchQuery& query, const std::optional<Account>& account);
+
+    // Accounts with no chip chosen.
+    std::optional<Account> frontAccount();
+    Account firstAccount();
+    static std::optional<Profile> firstProfile(BrowserSource& source);
+    std::optional<BrowserTab> frontTab(const Account& account);
 };
 
 }  // namespace norvale

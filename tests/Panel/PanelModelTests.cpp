@@ -420,7 +420,10 @@ TEST_F(PanelModelTest, AnOpenWindowPinConfirmsItsWindowAndAClosedOneStartsItsApp
 TEST_F(PanelModelTest, TitlesOfRowsThatDependOnTheStores) {
     Account account{*registry.kind(chrome.bundleID), work, std::nullopt};
     EXPECT_EQ(model->title(Item{account}), "Open a window in Work");
-    showTabs({tab("1", "One", 1, work)});
+    // An account has a window to bring forward when one of its windows shows a tab in front.
+    BrowserTab front = tab("1", "One", 1, work);
+    front.isActiveInWindow = true;
+    showTabs({front});
     EXPECT_EQ(model->title(Item{account}), "Bring Work forward");
     EXPECT_EQ(model->title(Item{Item::UndoRow{SavedWindow{}}}), "Undo");
     EXPECT_EQ(model->title(Item{Item::ShowAllSaved{7}}), "Show all saved (7)");
