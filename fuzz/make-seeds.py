@@ -195,6 +195,16 @@ put("fuzzy", "words", "gh pr @work\0Pull requests \u00b7 norvale/app\0https://gi
 put("fuzzy", "accents", "cafe\0Caf\u00e9 \uff21\uff22 \u00c5ngstr\u00f6m\0https://xn--caf-dma.example/")
 put("fuzzy", "scope-only", "@chrome\0Title\0about:blank")
 
+# Crash reports: the hand-made reports of the tests, and small ones for the fields the summary reads.
+for name in ("Norvale-crash.ips", "Norvale-cut-short.ips", "Norvale-text-body.ips", "Norvale-main-thread.hang"):
+    fixture("crash_report", name, "crash-reports/" + name)
+put("crash_report", "header-only.ips", '{"app_version":"1.0","build_version":"100"}\n')
+put("crash_report", "frames.ips",
+    '{"timestamp":"2026-01-01 10:15:02.00 +0000"}\n'
+    '{"faultingThread":1,"asiBacktraces":["a\\n\\nb"],"usedImages":[{"name":"Norvale"},{}],'
+    '"threads":[{"frames":[]},{"queue":"q","frames":[{"imageIndex":0,"symbol":"caf\u00e9","symbolLocation":4},'
+    '{"imageIndex":-1,"imageOffset":18446744073709551615},{"imageIndex":1},7]}]}')
+
 # Site icons: the icons in the real favicon database, and small hand-made pictures.
 database = sqlite3.connect(f"file:{FIXTURES}/chromium/Favicons?mode=ro&immutable=1", uri=True)
 for index, (data,) in enumerate(database.execute("SELECT image_data FROM favicon_bitmaps")):

@@ -7,14 +7,18 @@
 #include "Model/PinStore.h"
 #include "Model/SavedWindowStore.h"
 #include "Model/TabStore.h"
+#include "Panel/PanelController.h"
+#include "Panel/Views/SwitcherPanel.h"
 #include "Panel/PanelModel.h"
 #include "Platform/Qt/QtImageDecoder.h"
+#include "Platform/Qt/QtKeyEvents.h"
 #include "Platform/Qt/QtMainLoop.h"
 #include "Platform/Qt/SnapshotRegistry.h"
 #include "Platform/Sim/SimMac.h"
 #include "Runtime/Log.h"
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
+#include "Support/DiagnosticReport.h"
 #include "Views/ViewKitSnapshots.h"
 
 #include <QApplication>
@@ -83,6 +87,9 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
         }
     }
     mac->install();
+    DiagnosticReport::noteLaunch();
+    // What the person types into the program's windows reaches its key monitors first, as on a Mac.
+    QtKeyEvents keys([&mac](const Event& event) { return mac->desktop().typeInProgram(event); });
     // Site icons arrive as outside bytes; only the Qt side may decode them.
     Favicons::shared().setDecoder(&QtImageDecoder::decode);
     mac->desktop().setJournalEcho(printDesktopLine);
@@ -92,7 +99,10 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     mac->desktop().setTerminateHandler([] { QMetaObject::invokeMethod(qApp, [] { QApplication::quit(); }, Qt::QueuedConnection); });
 
     // The panel's model reads the stores the followers were just linked to.
-    TryRun run(PanelModel::make(PanelModel::Stores::shared()));
+    // The search panel's window is a Qt panel; the controller that shows it knows only its interface.
+    PanelController& panel = PanelController::shared();
+    panel.makePanel = [](Appearance) { return SwitcherPanel::makeSearchPanel(); };
+    TryRun run(panel.model);
     spawn(run.start());
 
     // The person's lines are read on the loop as they arrive, so nothing is left blocked on the terminal

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
@@ -112,6 +113,29 @@ std::expected<Bytes, FileFailure> readBytes(const std::string& path) {
     }
     bytes.resize(filled);
     return bytes;
+}
+
+std::expected<Prefix, FileFailure> readPrefix(const std::string& path, std::size_t limit) {
+    Descriptor file;
+    if (auto opened = openForReading(path, file); !opened) return std::unexpected(opened.error());
+    Prefix prefix;
+    std::uint8_t chunk[65536];
+    while (true) {
+        ssize_t got = ::read(file.fd, chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(systemFailure("read", path, errno));
+        }
+        if (got == 0) break;
+        const std::size_t room = limit - prefix.bytes.size();
+        const auto count = static_cast<std::size_t>(got);
+        prefix.bytes.insert(prefix.bytes.end(), chunk, chunk + std::min(count, room));
+        if (count > room) {
+            prefix.cut = true;
+            break;
+        }
+    }
+    return prefix;
 }
 
 std::expected<LargeBuffer, FileFailure> readLarge(const std::string& path) {

@@ -33,6 +33,14 @@ std::expected<Bytes, FileFailure> readBytes(const std::string& path);
 // The same read into a buffer of the file's size, never zero-filled first: one read call for a plain
 // file, for files of many megabytes read whole.
 std::expected<LargeBuffer, FileFailure> readLarge(const std::string& path);
+// The start of a file: at most the bytes asked for, and whether the file went on past them.
+struct Prefix {
+    Bytes bytes;
+    bool cut = false;
+};
+// Reads at most `limit` bytes from the start of the file into a buffer that grows as they come, so a
+// file of any size, or one that claims any size, costs no more than `limit`.
+std::expected<Prefix, FileFailure> readPrefix(const std::string& path, std::size_t limit);
 // The file's bytes when they are valid UTF-8 text.
 std::expected<std::string, FileFailure> readText(const std::string& path);
 

@@ -1,7 +1,12 @@
 #pragma once
 
-// The file manager's listing of folders on the disk, as the program reads the application folders.
+// The file manager's listing of folders on the disk, as the program reads the application folders and the
+// crash-report folders, and its reading of files found there.
 
+#include "Foundation/Files.h"
+
+#include <cstddef>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,11 +22,21 @@ public:
         bool operator==(const Entry&) const = default;
     };
 
+    struct DatedEntry {
+        std::string path;                // the folder's path joined with the entry's name
+        std::optional<double> modified;  // content modification, seconds since 1970; none when unreadable
+        bool operator==(const DatedEntry&) const = default;
+    };
+
     virtual ~FileManager() = default;
 
     // One level of the folder's entries with their directory flag, hidden entries skipped, in no
     // particular order; none when the folder cannot be listed (missing, no permission, not a folder).
     virtual std::optional<std::vector<Entry>> contentsOfDirectory(std::string_view folder) const = 0;
+    // The same level with each entry's modification date fetched with the listing, in the folder's order.
+    virtual std::optional<std::vector<DatedEntry>> contentsWithModificationDates(std::string_view folder) const = 0;
+    // Reads at most `limit` bytes from the start of the file, so a file of any size costs no more than that.
+    virtual std::expected<files::Prefix, FileFailure> readPrefix(std::string_view path, std::size_t limit) const = 0;
 };
 
 }  // namespace norvale

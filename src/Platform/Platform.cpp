@@ -46,6 +46,7 @@ NORVALE_SERVICE(ScreenCapture, screenCapture)
 NORVALE_SERVICE(Multitouch, multitouch)
 NORVALE_SERVICE(Devices, devices)
 NORVALE_SERVICE(UpdateFramework, updateFramework)
+NORVALE_SERVICE(UnifiedLog, unifiedLog)
 #undef NORVALE_SERVICE
 }  // namespace platform
 

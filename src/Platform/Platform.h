@@ -28,6 +28,7 @@ class ScreenCapture;
 class Multitouch;
 class Devices;        // device arrival and removal notifications
 class UpdateFramework;
+class UnifiedLog;     // the system log read back for this process
 
 struct Platform {
     Application* application = nullptr;
@@ -52,6 +53,7 @@ struct Platform {
     Multitouch* multitouch = nullptr;
     Devices* devices = nullptr;
     UpdateFramework* updateFramework = nullptr;
+    UnifiedLog* unifiedLog = nullptr;
 
     // The installed set. Reaching a service that the set lacks ends the process with a message: it is a
     // fault of the composition root, not of any input.
@@ -83,6 +85,7 @@ ScreenCapture& screenCapture();
 Multitouch& multitouch();
 Devices& devices();
 UpdateFramework& updateFramework();
+UnifiedLog& unifiedLog();
 }  // namespace platform
 
 }  // namespace norvale

@@ -64,6 +64,10 @@ inline constexpr BackgroundQueue appWindowReads{
     "time anyway."};
 inline constexpr BackgroundQueue iconFetches{
     "IconFetch", 4, "Site icons come over the network, each within its own time limit."};
+inline constexpr BackgroundQueue diagnosticReport{
+    "DiagnosticReport", 1,
+    "The report's crash and log sections read crash files and the system log, which can take a while; one "
+    "report is built at a time, and the main loop stays free meanwhile."};
 inline constexpr BackgroundQueue windowPictures{
     "WindowPictures", 6,
     "The listing of capturable windows and the window captures block until the system answers; the picture "

@@ -5,6 +5,7 @@
 #include "Platform/Application.h"
 #include "Platform/Platform.h"
 #include "Runtime/Localized.h"
+#include "Support/DiagnosticReport.h"
 
 #include <fmt/format.h>
 
@@ -56,7 +57,8 @@ Task<void> TryRun::readBrowsers() {
         say(fmt::format("  {:>3}. {}{}  {}", number, tab.isActiveInWindow ? "* " : "  ", tab.title, tab.url));
     }
     listAppWindows();
-    say("Type a number and Return to switch to that tab, r to read the browsers again, q to quit.");
+    say("Type a number and Return to switch to that tab, r to read the browsers again, report for the diagnostic "
+        "report, q to quit.");
 }
 
 void TryRun::listAppWindows() {
@@ -111,11 +113,14 @@ Task<void> TryRun::handle(std::string line) {
     } else if (line == "r") {
         co_await AppWindowStore::shared().refresh();
         co_await readBrowsers();
+    } else if (line == "report") {
+        auto report = co_await DiagnosticReport::text(DiagnosticReport::Sources::shared());
+        say(report);
     } else if (!line.empty()) {
         std::size_t number = 0;
         for (char c : line) {
             if (c < '0' || c > '9' || number > 100000) {
-                say("Type a tab's number, r or q.");
+                say("Type a tab's number, r, report or q.");
                 co_return;
             }
             number = number * 10 + static_cast<std::size_t>(c - '0');

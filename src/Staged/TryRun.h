@@ -1,8 +1,9 @@
 #pragma once
 
 // `norvale -try [scene]`: the program against a simulated Mac, in a terminal. It reads every running
-// browser of the scene as the panel would and lists the tabs, then the other apps' windows; typing a number switches to that tab, and
-// what the simulated desktop does in answer is printed as it happens.
+// browser of the scene as the panel would and lists the tabs, then the other apps' windows; typing a
+// number switches to that tab, and what the simulated desktop does in answer is printed as it happens.
+// "report" prints the diagnostic report.
 
 #include "Model/Tab/BrowserTab.h"
 #include "Panel/PanelModel.h"

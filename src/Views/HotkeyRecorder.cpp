@@ -12,7 +12,7 @@
 #include "Views/HotkeyParts.h"
 #include "Views/Theme.h"
 
-#include <QApplication>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -205,15 +205,12 @@ void HotkeyRecorder::start() {
     });
     // Keys go elsewhere once the program is no longer in front: waiting on would keep the shortcuts off.
     resignActive = platform::application().observeDidResignActive([this] { stop(); });
-    // The same holds for the key presses Qt hands the program's windows directly.
-    qApp->installEventFilter(this);
     refresh();
 }
 
 void HotkeyRecorder::stopListening() {
     monitor.cancel();
     resignActive.cancel();
-    if (qApp) qApp->removeEventFilter(this);
     // Gives back this recorder's hold only: another recorder that waits keeps the shortcuts quiet.
     suspension.release();
 }
@@ -266,18 +263,6 @@ void HotkeyRecorder::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Leaving the screen, the window closing with it included.
     if (recording) stop();
-}
-
-bool HotkeyRecorder::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        // Accepting the override keeps a window's shortcuts (Command-F) from firing.
-        event->accept();
-        return true;
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: return true;
-    default: return QWidget::eventFilter(watched, event);
-    }
 }
 
 void HotkeyRecorder::setHovered(bool on) {

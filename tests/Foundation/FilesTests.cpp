@@ -58,6 +58,21 @@ TEST_F(FilesTest, ReadsBytesAndStrictUtf8Text) {
     EXPECT_NE(notText.error().description.find("UTF-8"), std::string::npos);
 }
 
+TEST_F(FilesTest, APrefixReadStopsAtItsLimitAndSaysSo) {
+    put("report", std::string(200000, 'r'));
+    put("short", "abc");
+    auto cut = readPrefix(path("report"), 70000);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->bytes.size(), 70000u);
+    EXPECT_TRUE(cut->cut);
+    auto whole = readPrefix(path("short"), 3);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(std::string(whole->bytes.begin(), whole->bytes.end()), "abc");
+    EXPECT_FALSE(whole->cut);
+    EXPECT_FALSE(readPrefix(path("missing"), 10));
+    EXPECT_FALSE(readPrefix(folder, 10)) << "a folder is no file";
+}
+
 TEST_F(FilesTest, AMissingFileFailsWithTheSystemsReason) {
     auto missing = readBytes(path("missing"));
     ASSERT_FALSE(missing);

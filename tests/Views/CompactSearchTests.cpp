@@ -1,6 +1,7 @@
 #include "Views/CompactSearch.h"
 
 #include "Platform/DesktopFixture.h"
+#include "Platform/Qt/QtKeyEvents.h"
 #include "System/UserDefaults.h"
 #include "Views/HotkeyRecorder.h"
 
@@ -132,6 +133,8 @@ TEST_F(CompactSearchTest, AFieldShownForItsTextTakesTheFirstCommandFAsOpeningAnd
 }
 
 TEST_F(CompactSearchTest, CommandFGoesToARecorderThatWaitsForAKeystroke) {
+    // Typed keys reach the recorder's monitor first, as in the running program.
+    QtKeyEvents keys([this](const Event& event) { return desktop().typeInProgram(event); });
     HotkeyCenter center(UserDefaults::app(), platform::hotKeys());
     auto* recorder = new HotkeyRecorder(std::nullopt, [](std::optional<Hotkey>) {}, center, &window);
     window.layout()->addWidget(recorder);

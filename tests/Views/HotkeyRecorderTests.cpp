@@ -1,11 +1,13 @@
 #include "Views/HotkeyRecorder.h"
 
 #include "Platform/DesktopFixture.h"
+#include "Platform/Qt/QtKeyEvents.h"
 #include "System/SystemShortcuts.h"
 #include "System/UserDefaults.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -112,6 +114,22 @@ TEST_F(HotkeyRecorderTest, RecordingTakesTheNextKeystrokeInsteadOfFiringIt) {
     expectShortcutsOn();
     // The recorder shows what its owner passes back, not what it recorded.
     EXPECT_EQ(recorder.label(), "Add shortcut");
+}
+
+TEST_F(HotkeyRecorderTest, RecordsAShortcutTypedIntoItsWindow) {
+    QtKeyEvents keys([this](const Event& event) { return desktop().typeInProgram(event); });
+    HotkeyRecorder& recorder = show();
+    click(recorder);
+    QLineEdit other(recorder.window());
+    QTest::keyClick(recorder.mainButton(), Qt::Key_Space, Qt::AltModifier);
+    EXPECT_EQ(changes, (std::vector<std::optional<Hotkey>>{optionSpace}));
+    EXPECT_FALSE(recorder.isRecording());
+
+    click(recorder);
+    other.setFocus();
+    QTest::keyClick(&other, Qt::Key_K, Qt::MetaModifier | Qt::AltModifier);
+    EXPECT_EQ(changes, (std::vector<std::optional<Hotkey>>{optionSpace, controlOptionK}));
+    EXPECT_EQ(other.text(), "") << "the keystroke went to the recorder alone";
 }
 
 TEST_F(HotkeyRecorderTest, AKeystrokeMacOSKeepsIsRefusedAndTheNextOneIsRecorded) {

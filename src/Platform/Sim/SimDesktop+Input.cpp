@@ -33,7 +33,11 @@ std::optional<std::uint64_t> modifierFlagOfKey(std::uint16_t keyCode) {
 // ---------------------------------------------------------------------------------------------------
 // Events
 
-std::optional<Event> SimDesktop::postEvent(Event event) {
+std::optional<Event> SimDesktop::postEvent(Event event) { return deliverEvent(event, false); }
+
+std::optional<Event> SimDesktop::typeInProgram(Event event) { return deliverEvent(event, true); }
+
+std::optional<Event> SimDesktop::deliverEvent(Event event, bool toProgram) {
     std::vector<std::shared_ptr<DesktopInput::LocalMonitor>> local;
     std::vector<std::shared_ptr<DesktopInput::GlobalMonitor>> global;
     {
@@ -56,7 +60,7 @@ std::optional<Event> SimDesktop::postEvent(Event event) {
         EventMask mask = eventMask(event.type);
         // Events go to the program's own windows only while it is the active app; otherwise they belong
         // to another app and the program may only watch.
-        if (state->apps.frontmost == state->apps.ownPid) {
+        if (toProgram || state->apps.frontmost == state->apps.ownPid) {
             for (const auto& weak : state->input.localMonitors)
                 if (auto monitor = weak.lock(); monitor && (monitor->mask & mask)) local.push_back(monitor);
         } else {

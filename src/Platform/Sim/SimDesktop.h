@@ -240,6 +240,9 @@ public:
     // active (any may swallow it), to its global monitors otherwise. Returns what reached the target.
     // Call on the main loop's thread.
     std::optional<Event> postEvent(Event event);
+    // Delivers an event typed into one of the program's own windows: a window of the program has the
+    // keyboard, so the event goes to its local monitors whichever app is in front.
+    std::optional<Event> typeInProgram(Event event);
     void setKeyRepeat(double delay, double interval);
 
     // ----- Hot keys -----
@@ -284,6 +287,8 @@ public:
     Access access() const { return Access(mutex, *state); }
 
 private:
+    std::optional<Event> deliverEvent(Event event, bool toProgram);
+
     std::unique_ptr<State> state;
     mutable std::recursive_mutex mutex;
 };

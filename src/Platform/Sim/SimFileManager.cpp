@@ -2,6 +2,7 @@
 
 #include "Foundation/Files.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace norvale::sim {
@@ -27,6 +28,25 @@ std::optional<std::vector<FileManager::Entry>> SimFileManager::contentsOfDirecto
         list.push_back(Entry{files::joined(folder, name), flagError ? std::nullopt : std::optional(isDirectory)});
     }
     return list;
+}
+
+std::optional<std::vector<FileManager::DatedEntry>> SimFileManager::contentsWithModificationDates(
+    std::string_view folder) const {
+    const std::string onDiskFolder = onDisk(home, folder).string();
+    auto entries = files::list(onDiskFolder);
+    if (!entries) return std::nullopt;
+    std::ranges::sort(*entries, {}, &files::FolderEntry::name);
+    std::vector<DatedEntry> list;
+    for (const auto& entry : *entries) {
+        if (entry.name.starts_with('.')) continue;
+        auto modified = files::modificationDate(files::joined(onDiskFolder, entry.name));
+        list.push_back(DatedEntry{files::joined(folder, entry.name), modified ? std::optional(*modified) : std::nullopt});
+    }
+    return list;
+}
+
+std::expected<files::Prefix, FileFailure> SimFileManager::readPrefix(std::string_view path, std::size_t limit) const {
+    return files::readPrefix(onDisk(home, path).string(), limit);
 }
 
 }  // namespace norvale::sim

@@ -16,6 +16,9 @@ public:
     explicit SimFileManager(std::filesystem::path home) : home(std::move(home)) {}
 
     std::optional<std::vector<Entry>> contentsOfDirectory(std::string_view folder) const override;
+    // In name order, as the simulated disk lists a folder.
+    std::optional<std::vector<DatedEntry>> contentsWithModificationDates(std::string_view folder) const override;
+    std::expected<files::Prefix, FileFailure> readPrefix(std::string_view path, std::size_t limit) const override;
 
     // Where a path of the simulated Mac stands on the real disk.
     static std::filesystem::path onDisk(const std::filesystem::path& home, std::string_view path);

@@ -27,6 +27,7 @@ void SimServices::fill(Platform& platform) {
     platform.multitouch = &multitouchService;
     platform.devices = &devicesService;
     platform.updateFramework = &updateService;
+    platform.unifiedLog = &unifiedLogService;
 }
 
 MultitouchDevice SimServices::connectTrackpad() {

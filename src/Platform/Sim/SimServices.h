@@ -2,8 +2,8 @@
 
 // The simulated Mac's services beside its desktop: user defaults (plist files in the home folder),
 // pasteboard, alert sound, login item, bookmarks, open panel, system information, the system tools, the
-// file manager, screen capture, multitouch, device notifications and the update framework. `SimMac` owns
-// one and puts every service into its platform registry with `fill`.
+// file manager, screen capture, multitouch, device notifications, the update framework and the unified
+// log. `SimMac` owns one and puts every service into its platform registry with `fill`.
 
 #include "Platform/Platform.h"
 #include "Platform/Sim/SimBookmarks.h"
@@ -18,6 +18,7 @@
 #include "Platform/Sim/SimSound.h"
 #include "Platform/Sim/SimSystemInfo.h"
 #include "Platform/Sim/SimTools.h"
+#include "Platform/Sim/SimUnifiedLog.h"
 #include "Platform/Sim/SimUpdateFramework.h"
 
 #include <filesystem>
@@ -58,6 +59,7 @@ public:
     SimMultitouch& multitouch() { return multitouchService; }
     SimDevices& devices() { return devicesService; }
     SimUpdateFramework& updateFramework() { return updateService; }
+    SimUnifiedLog& unifiedLog() { return unifiedLogService; }
 
 private:
     std::filesystem::path homeFolder;
@@ -74,6 +76,7 @@ private:
     SimMultitouch multitouchService;
     SimDevices devicesService;
     SimUpdateFramework updateService;
+    SimUnifiedLog unifiedLogService;
 };
 
 }  // namespace norvale::sim

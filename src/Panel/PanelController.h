@@ -1,0 +1,107 @@
+#pragma once
+
+// The search panel's controller: it owns the panel model and the panel window, counts the panel
+// shortcut's presses (PanelPresses.h), places the panel on the screen under the pointer, shows and hides
+// it with short fades, and keeps its height fitted to what it shows while its top edge stays put.
+//
+//   Hidden  --show-->  Shown  --hide-->  Hiding (0.12 s fade)  --end of fade-->  Hidden
+//                        ^------------- show during the fade -------'
+//
+// A show during the fade keeps the panel on screen: the fade's end then only puts the alpha back. Under
+// reduce motion nothing animates. The panel is built once and reused, and built anew only when the
+// program's appearance changed between two showings. Main thread only.
+
+#include "Model/BackHistory.h"
+#include "Model/InstalledApps.h"
+#include "Model/TabStore.h"
+#include "Panel/PanelModel.h"
+#include "Panel/PanelPresses.h"
+#include "Panel/PanelWindow.h"
+#include "Platform/Application.h"
+#include "Platform/Screens.h"
+#include "System/HotkeyCenter.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace norvale {
+
+class PanelController {
+public:
+    using MakePanel = std::function<std::unique_ptr<PanelWindow>(Appearance)>;
+
+    struct Parts {
+        std::shared_ptr<PanelModel> model;
+        HotkeyCenter& hotkeys;
+        BackHistory& history;
+        TabStore& store;
+        InstalledApps& installed;
+    };
+
+    static constexpr double kWidth = 750;
+    static constexpr double kEntrance = 0.15;
+    static constexpr double kFadeOut = 0.12;
+    static constexpr double kResize = 0.12;
+    // The installed apps are scanned again on a show once their list is this old.
+    static constexpr double kAppsMaxAge = 300;
+    static constexpr const char* kDidOpen = "Norvale.panelDidOpen";
+
+    // The process's controller, over the process's stores and its one panel model.
+    static PanelController& shared();
+
+    explicit PanelController(Parts parts);
+    PanelController(const PanelController&) = delete;
+    PanelController& operator=(const PanelController&) = delete;
+
+    // One press of the panel shortcut; the back and forward shortcuts. Each hides the panel first.
+    void hotkeyPressed() { presses.hotkeyPressed(); }
+    void goBack() { presses.goBack(); }
+    void goForward() { presses.goForward(); }
+
+    void show();
+    void hide();
+    // Gives the panel this height, keeping its top edge; animated only when asked, while it is visible.
+    void fit(double height, bool animated);
+
+    // Visible and not fading out.
+    bool isShown() const { return panel && panel->isVisible() && !hiding; }
+    bool isHiding() const { return hiding; }
+    PanelWindow* window() const { return panel.get(); }
+
+    const std::shared_ptr<PanelModel> model;
+    // Builds the panel window for an appearance. The window toolkit lives above this layer, so the
+    // program's composition root sets it; without it there is no panel to show.
+    MakePanel makePanel;
+    // The modifier keys held now (Shift, Control, Option and Command).
+    std::function<std::uint64_t()> modifiersHeld;
+
+    // Where the panel goes: 750 points wide, centred on the visible frame of the screen under the pointer
+    // (else the main screen), its top edge 0.58 of the way up plus 237.5 points, but 16 points under the
+    // visible frame's top at most. None without a screen.
+    static std::optional<Rect> placement(const std::vector<Screen>& screens, const std::optional<Screen>& main,
+                                         Point pointer, double height);
+    // The frame with the new height and the same top edge.
+    static Rect fitted(const Rect& frame, double height);
+
+private:
+    PanelWindow* currentPanel();
+    void position(PanelWindow& window, double height);
+    void enter(PanelWindow& window);
+
+    HotkeyCenter& hotkeys;
+    BackHistory& history;
+    TabStore& store;
+    InstalledApps& installed;
+
+    std::unique_ptr<PanelWindow> panel;
+    std::optional<Appearance> panelLook;
+    bool hiding = false;
+    PanelPresses presses;
+    // Held weakly by the completions and deferred work that may outlive the controller.
+    std::shared_ptr<int> lifetime = std::make_shared<int>(0);
+};
+
+}  // namespace norvale

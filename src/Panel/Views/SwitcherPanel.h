@@ -1,0 +1,37 @@
+#pragma once
+
+// The floating panel of the search panel and the window switcher: a borderless panel on the floating
+// level that joins every space, takes the keyboard without activating the program and is never main,
+// clear behind its translucent view, with a shadow, moved by dragging its background. A right click or a
+// Control-click is offered to `onContextClick` first (QtPanel), and losing the keyboard is told to the
+// controller. For the search panel its content is a glass background with corners of 26 points.
+
+#include "Panel/PanelWindow.h"
+#include "Platform/Qt/QtPanel.h"
+
+#include <memory>
+
+namespace norvale {
+
+class SwitcherPanel final : public QtPanel, public PanelWindow {
+public:
+    static constexpr double kCornerRadius = 26;
+
+    explicit SwitcherPanel(const Rect& contentRect);
+
+    // The search panel, 750 x 164 points until the controller places it.
+    static std::unique_ptr<PanelWindow> makeSearchPanel();
+
+    Rect frame() const override { return QtPanel::frame(); }
+    void setFrame(const Rect& frame) override { QtPanel::setFrame(frame); }
+    bool isVisible() const override { return QWidget::isVisible(); }
+    double alpha() const override { return QtPanel::alpha(); }
+    void setAlpha(double alpha) override { QtPanel::setAlpha(alpha); }
+    void makeKeyAndOrderFront() override { QtPanel::makeKeyAndOrderFront(); }
+    void orderOut() override { QtPanel::orderOut(); }
+    void enter(double seconds) override;
+    void fadeOut(double seconds, Completion done) override;
+    void animateFrame(const Rect& frame, double seconds, Completion done) override;
+};
+
+}  // namespace norvale
