@@ -228,7 +228,7 @@ std::vector<PanelModel::Section> PanelModel::appSections(const TabList& tabs,
                 groupLabel == tab.browser.name ? tab.browser.name : JoinedText::join({tab.browser.name, groupLabel});
             groups.push_back(Section{.title = std::move(groupTitle)});
         }
-        groups[found->second].items.push_back(Item{tab});
+        groups[found->second].items.push_back(tabItem(tab));
     }
     if (!account) {
         std::unordered_map<std::int32_t, std::size_t> groupOfApp;

@@ -36,7 +36,7 @@ std::vector<PanelModel::Section> PanelModel::cycleSections() {
     for (const Searchable& entry : searchIndex.recentFirst) {
         const std::string key = entry.tab().recentKey();
         if (placeTabs.contains(key) || key == lastUsed) continue;
-        rows.push_back(Item{entry.tab()});
+        rows.push_back(tabItem(entry.tab()));
     }
     for (const AppEntry& entry : searchIndex.appWindows) {
         if (entry.window.windowID && placeWindows.contains(*entry.window.windowID)) continue;
