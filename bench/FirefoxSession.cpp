@@ -1,5 +1,5 @@
-// Reading a large Firefox session the way the listing does (one read of the file, the LZ4 block decoded,
-// the JSON streamed into windows and tabs), against `lz4jsoncat FILE > /dev/null` (Debian's lz4json),
+// Reading a large Firefox session the way the listing does (one read of the file, the JSON streamed into
+// windows and tabs as the LZ4 block is decoded), against `lz4jsoncat FILE > /dev/null` (Debian's lz4json),
 // which only decodes the same file and writes the JSON out, timed in the same run, pair by pair.
 //
 // The session is made to look like a long-lived one: 50,000 tabs in 200 windows, each tab with a back
@@ -157,15 +157,13 @@ const std::string& sessionPath() {
 
 // The listing's read of one session file, as the source runs it off the main loop.
 std::size_t readSession(const std::string& path, std::size_t& jsonSize) {
-    std::expected<FirefoxSource::Decoded, FirefoxSource::ReadFailure> json = std::unexpected(FirefoxSource::ReadFailure{});
-    {
-        auto bytes = files::readLarge(path);
-        if (!bytes) return 0;
-        json = FirefoxSource::decodeMozLz4(*bytes);
+    auto bytes = files::readLarge(path);
+    if (!bytes) return 0;
+    if (bytes->size() >= 12) {
+        jsonSize = 0;
+        for (int byte = 0; byte < 4; ++byte) jsonSize |= static_cast<std::size_t>(bytes->data()[8 + byte]) << (8 * byte);
     }
-    if (!json) return 0;
-    jsonSize = json->size();
-    auto windows = FirefoxSource::parseSession(*json);
+    auto windows = FirefoxSource::readSessionFile(*bytes);
     if (!windows) return 0;
     std::size_t tabs = 0;
     for (const auto& window : *windows) tabs += window.tabs.size();
@@ -265,7 +263,8 @@ void BM_FirefoxSessionReadAgainstLz4jsoncat(benchmark::State& state) {
 }
 BENCHMARK(BM_FirefoxSessionReadAgainstLz4jsoncat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The read's two halves apart: the file read and its block decoded, then the JSON streamed.
+// The read's two halves apart, as they would run one after the other: the file read and its block
+// decoded whole, then the JSON streamed.
 void BM_FirefoxSessionDecode(benchmark::State& state) {
     const std::string& path = sessionPath();
     for (auto _ : state) {

@@ -211,6 +211,43 @@ for index, (data,) in enumerate(database.execute("SELECT image_data FROM favicon
     put("site_icon", f"favicons-{index}", data)
 database.close()
 
+# Favicon databases: "PAGE\0HOST\0" then the file. The real one, and small ones made here: an icon for the
+# page, one for its host only, image data that isn't a blob, a row without its bitmap, no tables at all.
+def favicons(name, page, host, rows):
+    path = os.path.join(CORPUS, "favicons", name + ".db")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    if os.path.exists(path):
+        os.remove(path)
+    made = sqlite3.connect(path)
+    if rows is not None:
+        made.executescript(
+            "CREATE TABLE icon_mapping(id INTEGER PRIMARY KEY,page_url LONGVARCHAR NOT NULL,icon_id INTEGER,"
+            "page_url_type INTEGER DEFAULT 0);"
+            "CREATE TABLE favicon_bitmaps(id INTEGER PRIMARY KEY,icon_id INTEGER NOT NULL,last_updated INTEGER DEFAULT 0,"
+            "image_data BLOB,width INTEGER DEFAULT 0,height INTEGER DEFAULT 0,last_requested INTEGER DEFAULT 0);"
+            "CREATE INDEX icon_mapping_page_url_idx ON icon_mapping(page_url);")
+        for icon, (url, data, width) in enumerate(rows):
+            made.execute("INSERT INTO icon_mapping(page_url, icon_id) VALUES (?, ?)", (url, icon))
+            if data is not None:
+                made.execute("INSERT INTO favicon_bitmaps(icon_id, image_data, width) VALUES (?, ?, ?)", (icon, data, width))
+    made.commit()
+    made.close()
+    with open(path, "rb") as file:
+        data = file.read()
+    os.remove(path)
+    put("favicons", name, page.encode() + b"\0" + host.encode() + b"\0" + data)
+
+
+with open(os.path.join(FIXTURES, "chromium/Favicons"), "rb") as file:
+    put("favicons", "real", b"http://127.0.0.1:50245/index.html\0127.0.0.1\0" + file.read())
+icon = b"\x89PNG\r\n\x1a\n" + b"\0" * 24
+favicons("page", "https://a.example/x", "a.example", [("https://a.example/x", icon, 16), ("https://a.example/x", icon, 32)])
+favicons("host-only", "https://www.a.example/y", "a.example", [("https://www.a.example/z", icon, 64)])
+favicons("not-a-blob", "https://a.example/", "a.example", [("https://a.example/", "text", 16), ("https://a.example/", 7, 32)])
+favicons("no-bitmap", "https://a.example/", "a.example", [("https://a.example/", None, 0)])
+favicons("no-tables", "https://a.example/", "a.example", None)
+
+
 def png(width, height, colour):
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))

@@ -19,6 +19,7 @@
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
 #include "Support/DiagnosticReport.h"
+#include "Switcher/WindowChain.h"
 #include "Views/ViewKitSnapshots.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -64,6 +66,13 @@ void linkTabStoreFollowers() {
     TabStore::shared().connect(TabStore::Followers{.history = &BackHistory::shared(),
                                                    .savedWindows = &SavedWindowStore::shared(),
                                                    .pins = &PinStore::shared()});
+}
+
+// The chain orders the panel model's windows, and hears from both window stores when they change.
+void linkWindowChain(const std::shared_ptr<PanelModel>& panel) {
+    WindowChain::shared().connect(panel);
+    TabStore::shared().connectWindowChain([] { WindowChain::shared().windowsChanged(); });
+    AppWindowStore::shared().connectWindowChain([] { WindowChain::shared().windowsChanged(); });
 }
 
 int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
@@ -102,6 +111,7 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     // The search panel's window is a Qt panel; the controller that shows it knows only its interface.
     PanelController& panel = PanelController::shared();
     panel.makePanel = [](Appearance) { return SwitcherPanel::makeSearchPanel(); };
+    linkWindowChain(panel.model);
     TryRun run(panel.model);
     spawn(run.start());
 

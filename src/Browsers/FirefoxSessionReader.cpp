@@ -1,11 +1,14 @@
 #include "Browsers/FirefoxSessionReader.h"
 
+#include "Foundation/Lz4BlockStream.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #if defined(__SSE2__)
@@ -59,11 +62,19 @@ void appendUtf8(std::string& out, char32_t scalar) {
     }
 }
 
-// A string as it stands between its quotes, and whether it holds escapes to decode.
+// A string as it stands between its quotes, by its place in the whole text, and whether it holds escapes
+// to decode.
 struct Raw {
-    std::string_view text;
+    std::size_t from = 0;
+    std::size_t length = 0;
     bool escaped = false;
 };
+
+// How much of the decoded text the reader asks for at a time: enough to keep the decoder's and the
+// scanner's loops long, little enough to stay in the processor's cache between the two.
+constexpr std::size_t kPiece = std::size_t{256} << 10;
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 // The four hex digits of a checked \u escape at `at`.
 char32_t hex4(const char* at) {
@@ -72,18 +83,18 @@ char32_t hex4(const char* at) {
     return value;
 }
 
-// The text of a checked string.
-std::string decoded(const Raw& raw) {
-    if (!raw.escaped) return std::string(raw.text);
+// The text of a checked string, as it stands between its quotes.
+std::string decoded(std::string_view text, bool escaped) {
+    if (!escaped) return std::string(text);
     std::string out;
-    out.reserve(raw.text.size());
-    for (std::size_t at = 0; at < raw.text.size(); ++at) {
-        const char c = raw.text[at];
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
         if (c != '\\') {
             out.push_back(c);
             continue;
         }
-        const char kind = raw.text[++at];
+        const char kind = text[++at];
         switch (kind) {
         case 'b': out.push_back('\b'); break;
         case 'f': out.push_back('\f'); break;
@@ -91,10 +102,10 @@ std::string decoded(const Raw& raw) {
         case 'r': out.push_back('\r'); break;
         case 't': out.push_back('\t'); break;
         case 'u': {
-            char32_t scalar = hex4(raw.text.data() + at + 1);
+            char32_t scalar = hex4(text.data() + at + 1);
             at += 4;
             if (scalar >= 0xD800 && scalar <= 0xDBFF) {
-                const char32_t low = hex4(raw.text.data() + at + 3);
+                const char32_t low = hex4(text.data() + at + 3);
                 at += 6;
                 scalar = 0x10000 + ((scalar - 0xD800) << 10) + (low - 0xDC00);
             }
@@ -113,14 +124,26 @@ struct Entry {
     std::optional<Raw> url;
 };
 
+// Reads the text whole from memory, or a piece at a time from a decoder: then it keeps a window of the
+// text, from the earliest byte it still reads (an open string or number, the current tab) or the
+// decoder's history, and places are kept as positions in the whole text.
 class Scanner {
 public:
-    explicit Scanner(std::string_view json) : at(json.data()), end(json.data() + json.size()) {}
+    explicit Scanner(std::string_view json) : base(json.data()), at(json.data()), end(json.data() + json.size()) {}
+
+    Scanner(Lz4BlockStream& stream, std::size_t piece) : stream(&stream), piece(piece) {}
+
+    // Reads the rest of the decoder's text without looking at it, so that it tells how the block ended.
+    void drain() {
+        held = kNone;
+        at = end;
+        while (more()) at = end;
+    }
 
     std::optional<std::vector<SessionWindow>> session() {
         // The document may open with a byte order mark, and with nothing else that starts like one.
-        if (at < end && static_cast<unsigned char>(*at) == 0xEF) {
-            if (end - at < 3 || static_cast<unsigned char>(at[1]) != 0xBB || static_cast<unsigned char>(at[2]) != 0xBF) {
+        if (have(1) && static_cast<unsigned char>(*at) == 0xEF) {
+            if (!have(3) || static_cast<unsigned char>(at[1]) != 0xBB || static_cast<unsigned char>(at[2]) != 0xBF) {
                 return std::nullopt;
             }
             at += 3;
@@ -147,7 +170,7 @@ public:
         if (!read) return std::nullopt;
         // A NUL byte ends the document as the end of the text does; whatever follows it is not read.
         whitespace();
-        if (at != end && *at != '\0') return std::nullopt;
+        if (have(1) && *at != '\0') return std::nullopt;
         return windows;
     }
 
@@ -171,6 +194,8 @@ private:
                 }
                 ++position;
                 bool hidden = false;
+                // The tab's history entries stay in the text until its current one is known.
+                const Hold hold(*this);
                 if (!tab(hidden)) return false;
                 // Hidden tabs are not in the tab strip, so they are not listed and don't count.
                 if (!hidden) {
@@ -227,8 +252,63 @@ private:
         const auto count = static_cast<std::int64_t>(entries.size());
         const std::int64_t position = std::clamp<std::int64_t>(index.value_or(count), 1, count);
         const Entry& entry = entries[static_cast<std::size_t>(position - 1)];
-        return SessionTab{.title = entry.title ? decoded(*entry.title) : std::string(),
-                          .url = entry.url ? decoded(*entry.url) : std::string()};
+        return SessionTab{.title = entry.title ? decoded(view(*entry.title), entry.title->escaped) : std::string(),
+                          .url = entry.url ? decoded(view(*entry.url), entry.url->escaped) : std::string()};
+    }
+
+    // ---- The window of text
+
+    std::string_view view(const Raw& raw) const { return {base + (raw.from - basePosition), raw.length}; }
+
+    std::size_t position(const char* place) const { return basePosition + static_cast<std::size_t>(place - base); }
+
+    // Keeps the text from where the scanner stands for as long as it lives.
+    class Hold {
+    public:
+        explicit Hold(Scanner& scanner) : scanner(scanner), outer(scanner.held) {
+            scanner.held = std::min(outer, scanner.position(scanner.at));
+        }
+        ~Hold() { scanner.held = outer; }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        Scanner& scanner;
+        std::size_t outer;
+    };
+
+    // Whether `count` bytes stand from `at`, decoding more when the text comes from a decoder.
+    bool have(std::size_t count) {
+        while (static_cast<std::size_t>(end - at) < count) {
+            if (!more()) return false;
+        }
+        return true;
+    }
+
+    // Adds the next piece of decoded text to the window, first dropping what nothing reads any more;
+    // false at the end of the text.
+    bool more() {
+        if (stream == nullptr) return false;
+        std::size_t used = static_cast<std::size_t>(end - base);
+        std::size_t from = std::min(static_cast<std::size_t>(at - base), used > Lz4BlockStream::kHistory ? used - Lz4BlockStream::kHistory : 0);
+        if (held != kNone) from = std::min(from, held - basePosition);
+        if (from > 0) {
+            std::memmove(buffer.get(), buffer.get() + from, used - from);
+            basePosition += from;
+            used -= from;
+        }
+        if (capacity - used < piece) {
+            capacity = std::max(capacity * 2, used + piece);
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+            if (used > 0) std::memcpy(larger.get(), buffer.get(), used);
+            buffer = std::move(larger);
+        }
+        const auto standing = static_cast<std::size_t>(at - base) - from;
+        base = buffer.get();
+        at = base + standing;
+        const std::size_t got = stream->decode(reinterpret_cast<std::uint8_t*>(buffer.get()) + used, piece);
+        end = base + used + got;
+        return got > 0;
     }
 
     // ---- Values kept
@@ -295,16 +375,27 @@ private:
 
     // A member's key and its colon, leaving the text at the value.
     bool key(std::string_view& out) {
+        if (peek() != '"') return false;
+        // The key's text stays in the window until its value is reached.
+        const Hold hold(*this);
         Raw raw;
-        if (peek() != '"' || !string(raw) || peek() != ':') return false;
+        if (!string(raw) || peek() != ':') return false;
         ++at;
+        peek();
         if (raw.escaped) {
-            keyText = decoded(raw);
+            keyText = decoded(view(raw), true);
             out = keyText;
         } else {
-            out = raw.text;
+            out = view(raw);
         }
-        peek();
+        return true;
+    }
+
+    // A key of a skipped object, checked and passed over with its colon.
+    bool skipKey() {
+        Raw unused;
+        if (peek() != '"' || !string(unused) || peek() != ':') return false;
+        ++at;
         return true;
     }
 
@@ -318,8 +409,7 @@ private:
                 const char close = c == '{' ? '}' : ']';
                 if (peek() != close) {
                     open.push_back(close);
-                    std::string_view unused;
-                    if (close == '}' && !key(unused)) return false;
+                    if (close == '}' && !skipKey()) return false;
                     continue;
                 }
                 ++at;
@@ -348,8 +438,7 @@ private:
                 }
                 if (after != ',') return false;
                 ++at;
-                std::string_view unused;
-                if (open.back() == '}' && !key(unused)) return false;
+                if (open.back() == '}' && !skipKey()) return false;
                 break;
             }
         }
@@ -359,14 +448,14 @@ private:
 
     bool string(Raw& out) {
         ++at;
-        const char* start = at;
+        const std::size_t start = position(at);
         bool escaped = false;
         while (true) {
             plainText();
-            if (at >= end) return false;
+            if (at >= end && !more()) return false;
             const auto c = static_cast<unsigned char>(*at);
             if (c == '"') {
-                out = Raw{std::string_view(start, static_cast<std::size_t>(at - start)), escaped};
+                out = Raw{start, position(at) - start, escaped};
                 ++at;
                 return true;
             }
@@ -424,7 +513,7 @@ private:
     }
 
     bool hexDigits(int count) {
-        if (end - at < count) return false;
+        if (!have(static_cast<std::size_t>(count))) return false;
         for (int digit = 0; digit < count; ++digit) {
             if (hexValue(at[digit]) < 0) return false;
         }
@@ -435,7 +524,7 @@ private:
     // stand alone.
     bool escape() {
         ++at;
-        if (at >= end) return false;
+        if (!have(1)) return false;
         const char kind = *at++;
         switch (kind) {
         case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': return true;
@@ -445,7 +534,7 @@ private:
             at += 4;
             if (scalar >= 0xDC00 && scalar <= 0xDFFF) return false;
             if (scalar < 0xD800 || scalar > 0xDBFF) return true;
-            if (end - at < 2 || at[0] != '\\' || at[1] != 'u') return false;
+            if (!have(2) || at[0] != '\\' || at[1] != 'u') return false;
             at += 2;
             if (!hexDigits(4)) return false;
             const char32_t low = hex4(at);
@@ -475,7 +564,7 @@ private:
         } else {
             return false;
         }
-        if (end - at <= continuation) return false;
+        if (!have(static_cast<std::size_t>(continuation) + 1)) return false;
         for (int index = 1; index <= continuation; ++index) {
             const auto byte = static_cast<unsigned char>(at[index]);
             if (byte < (index == 1 ? low : 0x80) || byte > (index == 1 ? high : 0xBF)) return false;
@@ -487,28 +576,31 @@ private:
     // A number; its value when asked for, as the listing reads integers: one that fits 64 signed bits,
     // none for a fraction, an exponent or a larger number. A number too large for a double is no JSON.
     bool number(std::optional<std::int64_t>* value) {
-        const char* start = at;
+        // The number's text stays in the window until its value is read.
+        const Hold hold(*this);
+        const std::size_t first = position(at);
         if (*at == '-') ++at;
-        if (at >= end || !isDigit(*at)) return false;
+        if (!have(1) || !isDigit(*at)) return false;
         if (*at == '0') {
             ++at;
         } else {
-            while (at < end && isDigit(*at)) ++at;
+            while (have(1) && isDigit(*at)) ++at;
         }
         bool whole = true;
-        if (at < end && *at == '.') {
+        if (have(1) && *at == '.') {
             ++at;
-            if (at >= end || !isDigit(*at)) return false;
-            while (at < end && isDigit(*at)) ++at;
+            if (!have(1) || !isDigit(*at)) return false;
+            while (have(1) && isDigit(*at)) ++at;
             whole = false;
         }
-        if (at < end && (*at == 'e' || *at == 'E')) {
+        if (have(1) && (*at == 'e' || *at == 'E')) {
             ++at;
-            if (at < end && (*at == '+' || *at == '-')) ++at;
-            if (at >= end || !isDigit(*at)) return false;
-            while (at < end && isDigit(*at)) ++at;
+            if (have(1) && (*at == '+' || *at == '-')) ++at;
+            if (!have(1) || !isDigit(*at)) return false;
+            while (have(1) && isDigit(*at)) ++at;
             whole = false;
         }
+        const char* start = base + (first - basePosition);
         // Up to 18 digits always fit; a number only passed over needs no value.
         if (whole && value == nullptr && at - start <= 18) return true;
         if (whole) {
@@ -528,7 +620,7 @@ private:
     }
 
     bool literal(std::string_view word) {
-        if (static_cast<std::size_t>(end - at) < word.size() || std::string_view(at, word.size()) != word) return false;
+        if (!have(word.size()) || std::string_view(at, word.size()) != word) return false;
         at += word.size();
         return true;
     }
@@ -540,11 +632,24 @@ private:
     }
 
     void whitespace() {
-        while (at < end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t')) ++at;
+        do {
+            while (at < end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t')) ++at;
+        } while (at == end && more());
     }
 
-    const char* at;
-    const char* end;
+    // The text: its first byte in memory and that byte's position in the whole text, where the scanner
+    // stands and where the text in memory ends.
+    const char* base = nullptr;
+    std::size_t basePosition = 0;
+    const char* at = nullptr;
+    const char* end = nullptr;
+    // The earliest position still read, none when nothing is held.
+    std::size_t held = kNone;
+    // When the text comes from a decoder: it, the window of text and how much to ask for at a time.
+    Lz4BlockStream* stream = nullptr;
+    std::size_t piece = 0;
+    std::unique_ptr<char[]> buffer;
+    std::size_t capacity = 0;
     std::string keyText;
     std::vector<char> open;
     std::vector<Entry> entries;
@@ -555,6 +660,17 @@ private:
 
 std::optional<std::vector<SessionWindow>> FirefoxSessionReader::read(std::string_view json) {
     return Scanner(json).session();
+}
+
+std::optional<std::vector<SessionWindow>> FirefoxSessionReader::read(Lz4BlockStream& stream) {
+    return read(stream, kPiece);
+}
+
+std::optional<std::vector<SessionWindow>> FirefoxSessionReader::read(Lz4BlockStream& stream, std::size_t piece) {
+    Scanner scanner(stream, std::max<std::size_t>(piece, 1));
+    auto windows = scanner.session();
+    scanner.drain();
+    return windows;
 }
 
 }  // namespace norvale

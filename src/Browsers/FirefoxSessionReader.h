@@ -13,17 +13,27 @@
 
 #include "Browsers/FirefoxSource.h"
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 namespace norvale {
 
+class Lz4BlockStream;
+
 class FirefoxSessionReader {
 public:
     // The windows of the session, or nothing when the text is not JSON, its top level not an object, or
     // it has no "windows" array of objects.
     static std::optional<std::vector<FirefoxSource::SessionWindow>> read(std::string_view json);
+
+    // The same for the text a block decodes to, read as it is decoded, a piece of `piece` bytes at a time,
+    // so that the whole text is never held and each piece is read while it is still in the cache. The
+    // block is decoded to its end whatever the text holds: the stream then tells whether it decoded whole,
+    // which decides before anything read from it.
+    static std::optional<std::vector<FirefoxSource::SessionWindow>> read(Lz4BlockStream& stream);
+    static std::optional<std::vector<FirefoxSource::SessionWindow>> read(Lz4BlockStream& stream, std::size_t piece);
 };
 
 }  // namespace norvale

@@ -3,6 +3,7 @@
 #include "Browsers/FirefoxSessionReader.h"
 
 #include "Foundation/Files.h"
+#include "Foundation/Lz4BlockStream.h"
 
 #include <fmt/format.h>
 #include <lz4.h>
@@ -28,7 +29,8 @@ constexpr std::uint64_t kLargestExpansion = 255;
 
 }  // namespace
 
-std::expected<FirefoxSource::Decoded, FirefoxSource::ReadFailure> FirefoxSource::decodeMozLz4(std::span<const std::uint8_t> data) {
+// The block of a mozLz4 file and the size it announces, checked before anything is allocated for it.
+std::expected<FirefoxSource::Container, FirefoxSource::ReadFailure> FirefoxSource::container(std::span<const std::uint8_t> data) {
     if (data.size() <= kHeaderSize || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0) {
         return std::unexpected(ReadFailure{"not a mozLz4 file"});
     }
@@ -38,24 +40,41 @@ std::expected<FirefoxSource::Decoded, FirefoxSource::ReadFailure> FirefoxSource:
 
     auto block = data.subspan(kHeaderSize);
     // Such a block can't decode to the size announced, so it fails as it would after decoding, with
-    // nothing allocated.
-    if (size > kLargestExpansion * block.size()) {
-        return std::unexpected(ReadFailure{fmt::format("the block didn't decode: 0 of {} bytes", size)});
+    // nothing allocated. A block longer than the decoder can take is no block of a session this size.
+    if (size > kLargestExpansion * block.size() || block.size() > static_cast<std::size_t>(INT_MAX)) {
+        return std::unexpected(undecoded(0, size));
     }
-    Decoded decoded(size);
-    int produced = 0;
+    return Container{.block = block, .size = size};
+}
+
+FirefoxSource::ReadFailure FirefoxSource::undecoded(std::size_t produced, std::uint32_t size) {
+    return ReadFailure{fmt::format("the block didn't decode: {} of {} bytes", produced, size)};
+}
+
+std::expected<FirefoxSource::Decoded, FirefoxSource::ReadFailure> FirefoxSource::decodeMozLz4(std::span<const std::uint8_t> data) {
+    auto parts = container(data);
+    if (!parts) return std::unexpected(parts.error());
+    Decoded decoded(parts->size);
     // The bounds-checked decoder never reads past the block nor writes past the buffer; it answers a
-    // negative count for a damaged block. A block longer than the decoder can take is no block of a
-    // session this size.
-    if (block.size() <= static_cast<std::size_t>(INT_MAX)) {
-        produced = LZ4_decompress_safe(reinterpret_cast<const char*>(block.data()), reinterpret_cast<char*>(decoded.buffer()),
-                                       static_cast<int>(block.size()), static_cast<int>(size));
-    }
+    // negative count for a damaged block.
+    int produced = LZ4_decompress_safe(reinterpret_cast<const char*>(parts->block.data()), reinterpret_cast<char*>(decoded.buffer()),
+                                       static_cast<int>(parts->block.size()), static_cast<int>(parts->size));
     if (produced < 0) produced = 0;
-    if (static_cast<std::uint32_t>(produced) != size) {
-        return std::unexpected(ReadFailure{fmt::format("the block didn't decode: {} of {} bytes", produced, size)});
-    }
+    if (static_cast<std::uint32_t>(produced) != parts->size) return std::unexpected(undecoded(static_cast<std::size_t>(produced), parts->size));
     return decoded;
+}
+
+std::expected<std::vector<FirefoxSource::SessionWindow>, FirefoxSource::ReadFailure> FirefoxSource::readSessionFile(
+    std::span<const std::uint8_t> data) {
+    auto parts = container(data);
+    if (!parts) return std::unexpected(parts.error());
+    Lz4BlockStream stream(parts->block, parts->size);
+    auto windows = FirefoxSessionReader::read(stream);
+    // How the block decoded decides first, as when it is decoded whole before its text is read.
+    const std::size_t produced = stream.ended() ? stream.produced() : 0;
+    if (produced != parts->size) return std::unexpected(undecoded(produced, parts->size));
+    if (!windows) return std::unexpected(ReadFailure{"the session isn't the JSON expected"});
+    return std::move(*windows);
 }
 
 std::expected<std::vector<FirefoxSource::SessionWindow>, FirefoxSource::ReadFailure> FirefoxSource::parseSession(
@@ -83,15 +102,9 @@ Task<BrowserSource::Result<std::optional<std::vector<FirefoxSource::SessionWindo
     // stays what it is until the file changes.
     using Content = std::expected<std::vector<SessionWindow>, ReadFailure>;
     auto reading = detached(queues::sessionReads, [path]() -> std::expected<Content, SourceFailure> {
-        std::expected<Decoded, ReadFailure> json = std::unexpected(ReadFailure{});
-        {
-            // The compressed bytes go as soon as they are decoded.
-            auto bytes = files::readLarge(path);
-            if (!bytes) return std::unexpected(SourceFailure::other(bytes.error().description));
-            json = decodeMozLz4(*bytes);
-        }
-        if (!json) return Content(std::unexpected(json.error()));
-        return parseSession(*json);
+        auto bytes = files::readLarge(path);
+        if (!bytes) return std::unexpected(SourceFailure::other(bytes.error().description));
+        return readSessionFile(*bytes);
     });
     auto decoded = co_await reading;
     if (!decoded) co_return std::unexpected(decoded.error());

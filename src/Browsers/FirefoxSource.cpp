@@ -200,9 +200,13 @@ FirefoxSource::Pairing FirefoxSource::pair(std::vector<BrowserTab>& tabs, const 
     // not only the selected ones, since the session file may lag behind the window.
     std::map<std::string, std::int64_t> firstWindow;
     std::map<std::string, std::set<std::int64_t>> holders;
-    for (const auto& tab : tabs) {
+    // Each window's tabs, in reading order, so that a pairing goes through its own window's tabs only.
+    std::map<std::int64_t, std::vector<std::size_t>> tabsOfWindow;
+    for (std::size_t index = 0; index < tabs.size(); ++index) {
+        const BrowserTab& tab = tabs[index];
         firstWindow.emplace(tab.title, tab.windowID);
         holders[tab.title].insert(tab.windowID);
+        tabsOfWindow[tab.windowID].push_back(index);
     }
 
     Pairing pairing;
@@ -217,8 +221,8 @@ FirefoxSource::Pairing FirefoxSource::pair(std::vector<BrowserTab>& tabs, const 
         pairing.windows[windowID] = window;
         pairing.titles[windowID] = shown;
         if (holders[shown].size() > 1 || ++pairedTimes[windowID] > 1) pairing.doubtful.insert(windowID);
-        for (auto& tab : tabs) {
-            if (tab.windowID != windowID) continue;
+        for (const std::size_t index : tabsOfWindow[windowID]) {
+            BrowserTab& tab = tabs[index];
             bool active = tab.title == shown;
             if (tab.isActiveInWindow == active) continue;
             tab.isActiveInWindow = active;

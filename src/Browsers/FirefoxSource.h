@@ -100,6 +100,9 @@ public:
     // arbitrary input.
     static std::expected<Decoded, ReadFailure> decodeMozLz4(std::span<const std::uint8_t> data);
     static std::expected<std::vector<SessionWindow>, ReadFailure> parseSession(std::span<const std::uint8_t> json);
+    // The two at once, as the listing reads a session file: the JSON is read as the block is decoded, so the
+    // whole text is never held; it fails as `decodeMozLz4` then `parseSession` fail, with their texts.
+    static std::expected<std::vector<SessionWindow>, ReadFailure> readSessionFile(std::span<const std::uint8_t> data);
     // The page's title in a window title: without the private-browsing marker and the separator and
     // browser name that end it.
     static std::string pageTitle(std::string_view windowTitle, const BrowserKind& browser);
@@ -136,6 +139,13 @@ public:
                                                                               std::string_view browserName);
 
 private:
+    struct Container {
+        std::span<const std::uint8_t> block;
+        std::uint32_t size = 0;  // announced
+    };
+    static std::expected<Container, ReadFailure> container(std::span<const std::uint8_t> data);
+    static ReadFailure undecoded(std::size_t produced, std::uint32_t size);
+
     // A session file's windows, or why its content could not be read, as of its modification date: a
     // damaged file is not decoded again until it changes.
     struct CachedSession {

@@ -104,6 +104,8 @@ public:
     const std::vector<std::string>& recents() const { return recentKeys; }
     // The identities of the tabs whose page is open more than once; follows every assignment of the tabs.
     const std::set<std::string, std::less<>>& duplicateIDs() const { return duplicateTabIDs; }
+    // The book the tabs' Google accounts were resolved with.
+    const GoogleAccountBook& googleAccounts() const { return accounts; }
 
     // The browser's source, kept per bundle identifier; replaced when the browser's family changed.
     std::shared_ptr<BrowserSource> source(const BrowserKind& kind);

@@ -6,9 +6,7 @@
 
 #include "Panel/PanelModel.h"
 
-#include "Browsers/ChromiumSource.h"
 #include "Foundation/Text.h"
-#include "Foundation/Url.h"
 #include "Model/Tab/BrowserRegistry.h"
 #include "Panel/AddressTexts.h"
 #include "Panel/RankedMatches.h"
@@ -33,24 +31,6 @@ std::string joinedWords(const std::vector<std::string>& words) {
 
 std::string folded(std::string_view text) { return SearchQuery::foldedBytes(text).bytes; }
 
-// The words as typed, without the "@" words, one space apart: an address keeps its letter case and a
-// search its diacritics, which the folded query has lost.
-std::string typedWords(std::string_view typed) {
-    std::vector<std::string> words = text::splitAt(typed, text::CharacterClass::whitespaceAndNewline);
-    // The query takes a word for a scope word by its folded form, so a full-width "＠" counts as well.
-    std::erase_if(words, [](const std::string& word) { return folded(word).starts_with('@'); });
-    return joinedWords(words);
-}
-
-// A template from a profile's preferences serves only as a web address: anything else (a template an
-// extension wrote that starts with "-", say) would reach the browser as something other than a page.
-bool isWebTemplate(const std::string& searchTemplate) {
-    auto url = Url::parse(searchTemplate);
-    if (!url || !url->scheme()) return false;
-    const std::string scheme = text::lowercased(*url->scheme());
-    return scheme == "http" || scheme == "https";
-}
-
 }  // namespace
 
 std::vector<Account> PanelModel::namedAccounts(const SearchQuery& query) {
@@ -72,20 +52,16 @@ std::vector<Account> PanelModel::namedAccounts(const SearchQuery& query) {
 std::optional<PanelModel::Typed> PanelModel::typedItem(std::string_view typed, const SearchQuery& query,
                                                        const std::optional<Account>& active) {
     if (query.terms.empty()) return std::nullopt;
-    std::optional<TypedQuery::Intent> intent = TypedQuery::classify(typedWords(typed));
+    // The words as typed: an address keeps its letter case and a search its diacritics, which the
+    // folded query has lost.
+    std::optional<TypedQuery::Intent> intent = TypedQuery::classify(withoutScopeWords(typed));
     if (!intent) return std::nullopt;
 
     Account account = active ? Account{active->browser, active->profile, std::nullopt}
                              : frontAccount().value_or(firstAccount());
-    std::string url = intent->url;
-    if (intent->kind == TypedQuery::Intent::Kind::search) {
-        std::optional<std::string> searchTemplate;
-        if (auto* chromium = dynamic_cast<ChromiumSource*>(store.source(account.browser).get())) {
-            searchTemplate = chromium->searchTemplate(account.profile);
-            if (searchTemplate && !isWebTemplate(*searchTemplate)) searchTemplate.reset();
-        }
-        url = TypedQuery::searchURL(intent->text, searchTemplate);
-    }
+    std::string url = intent->kind == TypedQuery::Intent::Kind::search
+                          ? searchAddress(intent->text, account.browser, account.profile)
+                          : intent->url;
     return Typed{.intent = std::move(*intent), .account = std::move(account), .url = std::move(url)};
 }
 

@@ -42,6 +42,7 @@
 #include "Model/TypedQuery.h"
 #include "Panel/ListFades.h"
 #include "Panel/Measure.h"
+#include "Platform/Events.h"
 #include "Platform/Image.h"
 #include "Runtime/Observed.h"
 #include "Runtime/Task.h"
@@ -572,6 +573,97 @@ private:
     Account firstAccount();
     static std::optional<Profile> firstProfile(BrowserSource& source);
     std::optional<BrowserTab> frontTab(const Account& account);
+
+    // Accounts, next account and destinations
+public:
+    // Where "Open in Next Account" takes a row's page: a tab of another account already on that site, or
+    // an address to open in an account's browser and profile (a Google account change rides in the
+    // address itself, never in the account).
+    struct NextTarget {
+        struct Open {
+            std::string address;
+            Account account;
+
+            bool operator==(const Open&) const = default;
+        };
+        std::variant<BrowserTab, Open> where;
+
+        bool operator==(const NextTarget&) const = default;
+    };
+    // The Google account slots seen for a browser and profile, ascending.
+    using KnownSlots = std::function<std::vector<std::int64_t>(const BrowserKind&, const std::optional<Profile>&)>;
+    // The lines of a row's actions menu.
+    using ActionLines = std::function<std::vector<Action>(const Item&)>;
+
+    // Chooses an account chip (none: "All"), dropping the query's "@" words.
+    void choose(std::optional<Account> chosen);
+    // Steps the chosen chip through "All" and the chips, wrapping at both ends; drops the "@" words.
+    void cycleAccount(std::int64_t step);
+    // The other profiles of its own browser a saved window can be reopened in; only the Chromium family
+    // has them.
+    std::vector<Destination> otherProfiles(const SavedWindow& savedWindow);
+    // Brings the account's front tab forward, or opens a new window in its profile.
+    Task<void> bringForward(Account account);
+
+    // The text of the "next" menu line and of the bar's hint; none when there is no next account.
+    std::optional<std::string> nextAccountLabel(const Item& row);
+    // Takes the selected row's page, or the given row's, to the next account; nothing without a target.
+    void nextAccount();
+    void nextAccount(const Item& row);
+
+    // The browsers and profiles the row's page can be opened in, in the running browsers' order.
+    std::vector<Destination> destinations(const Item& row);
+    // Opens the "Open in" picker for the row (a menu line passes the row it was made for), else for the
+    // selected row.
+    void chooseDestination(std::optional<Item> row = std::nullopt);
+    // Opens the row's page in the destination; a saved window reopens in the destination's profile.
+    void open(const Item& row, const Destination& destination);
+    // Opens or closes the actions menu of the selected row; nothing while the picker is open.
+    void toggleActions();
+    // The row the open actions menu or picker was opened for, while the rows still hold it; when a
+    // rebuild dropped it, the menu and the picker close and there is none.
+    std::optional<Item> menuTarget();
+    // Every key while the picker is open; always consumed.
+    bool handlePicker(const Event& key, std::uint64_t modifiers);
+    // A key while the actions menu is open, over the lines of the row it was opened for; whether it was
+    // consumed.
+    bool handleMenu(const Event& key, std::uint64_t modifiers, const ActionLines& linesOf);
+    // Moves the row selection, stopping at both ends.
+    void move(std::int64_t step);
+    // Closes every duplicate tab through the tab store; the panel stays open.
+    void closeDuplicates();
+
+    // Decisions.
+
+    // The typed words without the "@" words, one space apart, each as typed.
+    static std::string withoutScopeWords(std::string_view typed);
+    // The listed profile with a folder after the current one, wrapping; the first when the current one
+    // is not among them; none with fewer than two.
+    static std::optional<Profile> profileAfter(const std::vector<Profile>& listed, const std::optional<Profile>& current);
+    // The next account of a row that is not the typed row: another account's tab on the same host, most
+    // recently used first, else the next Google slot of the tab's profile, else the next plain account.
+    static std::optional<NextTarget> nextTarget(const Item& row, const std::vector<Account>& cycle,
+                                                std::span<const Searchable> recentFirst, const KnownSlots& slots);
+    // A search template from a profile's preferences serves only as an http or https address.
+    static bool isWebTemplate(std::string_view searchTemplate);
+    // A selection moved by `step` and held within `count` entries; 0 with none.
+    static std::int64_t clamped(std::int64_t selection, std::int64_t step, std::size_t count);
+
+private:
+    std::optional<NextTarget> nextTarget(const Item& row);
+    std::optional<Account> nextProfile(const Account& account);
+    // The web-search address for the words in the browser and profile: through the profile's own
+    // template in the Chromium family, else the built-in search.
+    std::string searchAddress(std::string_view words, const BrowserKind& browser, const std::optional<Profile>& profile);
+    // The chip's query: the typed words without the "@" words.
+    void dropScopeWords();
+    void closePicker();
+    Task<void> openPage(std::string address, BrowserKind browser, std::optional<Profile> profile,
+                        std::shared_ptr<PanelModel> holder);
+    Task<void> goTo(NextTarget target, std::shared_ptr<PanelModel> holder);
+
+    // The id of the row the actions menu or the picker was opened for.
+    std::optional<std::string> menuRowID;
 };
 
 }  // namespace norvale

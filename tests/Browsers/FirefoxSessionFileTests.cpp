@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <lz4.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -209,6 +212,74 @@ TEST(FirefoxSessionFile, TheRealSessionFileDecodesIntoTheTabsFirefoxHadOpen) {
         }
     }
     EXPECT_TRUE(first->tabs[2].url.ends_with("/gamma.html")) << first->tabs[2].url;
+}
+
+// The listing's read of a file, decoding and reading the JSON together, against decoding the block whole
+// and then reading its text: the same windows, or the same failure text.
+void expectSameAsInTwoSteps(const Bytes& data, const std::string& name) {
+    std::expected<std::vector<SessionWindow>, FirefoxSource::ReadFailure> twoSteps = std::unexpected(FirefoxSource::ReadFailure{});
+    if (auto json = FirefoxSource::decodeMozLz4(data)) {
+        twoSteps = FirefoxSource::parseSession(*json);
+    } else {
+        twoSteps = std::unexpected(json.error());
+    }
+    const auto together = FirefoxSource::readSessionFile(data);
+    ASSERT_EQ(together.has_value(), twoSteps.has_value()) << name;
+    if (together) {
+        EXPECT_EQ(*together, *twoSteps) << name;
+    } else {
+        EXPECT_EQ(together.error().description, twoSteps.error().description) << name;
+    }
+}
+
+TEST(FirefoxSessionFile, ReadingAFileAsItDecodesGivesWhatDecodingItFirstGives) {
+    std::string session = R"({"windows":[)";
+    for (int window = 0; window < 30; ++window) {
+        session += std::string(window > 0 ? "," : "") + R"({"selected":2,"tabs":[)";
+        for (int tab = 0; tab < 40; ++tab) {
+            session += std::string(tab > 0 ? "," : "") + R"({"entries":[{"url":"https://site.example/)" + std::to_string(tab) +
+                       R"(","title":"Page é )" + std::to_string(window * 100 + tab) + R"(","state":")" +
+                       std::string(static_cast<std::size_t>(tab * 37 % 900), 'q') + R"("}],"index":1,"hidden":false})";
+        }
+        session += "]}";
+    }
+    session += "]}";
+    const Bytes good = container(session);
+    ASSERT_TRUE(FirefoxSource::readSessionFile(good).has_value());
+
+    Bytes noJson = container("{\"windows\":[}");
+    Bytes nulInside = container(std::string("{\"windows\":[]}\0 tail", 21));
+    Bytes declaredLonger = container("abcdef");
+    declaredLonger[8] = 7;
+    Bytes declaredShorter = container(session);
+    declaredShorter[8] ^= 1;
+    for (const auto& [name, data] : std::vector<std::pair<std::string, Bytes>>{
+             {"good", good}, {"not JSON", noJson}, {"NUL inside", nulInside}, {"declared longer", declaredLonger},
+             {"declared shorter", declaredShorter}, {"empty", {}}, {"header only", header(10)}}) {
+        expectSameAsInTwoSteps(data, name);
+    }
+    auto fixture = files::readBytes(std::string(NORVALE_FIXTURES) + "/firefox/recovery.jsonlz4");
+    ASSERT_TRUE(fixture) << fixture.error().description;
+    expectSameAsInTwoSteps(*fixture, "the real session file");
+
+    // Damaged anywhere: in the header, the block's sequences or the text they make.
+    std::mt19937 random(20261227);
+    const auto pick = [&random](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
+    for (int round = 0; round < 400; ++round) {
+        Bytes data = good;
+        const std::size_t changes = pick(3) + 1;
+        for (std::size_t change = 0; change < changes; ++change) {
+            const std::size_t position = std::min(pick(4) == 0 ? pick(16) : pick(data.size()), data.size() - 1);
+            switch (pick(3)) {
+            case 0: data.erase(data.begin() + static_cast<std::ptrdiff_t>(position)); break;
+            case 1: data.resize(position); break;
+            default: data[position] = static_cast<std::uint8_t>(pick(256)); break;
+            }
+            if (data.empty()) break;
+        }
+        expectSameAsInTwoSteps(data, "damaged in round " + std::to_string(round));
+        if (HasFailure()) return;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "Browsers/FirefoxSessionReader.h"
 
 #include "Browsers/ReferenceSessionParser.h"
+#include "Foundation/Lz4BlockStream.h"
 
 #include <gtest/gtest.h>
+#include <lz4.h>
 
 #include <array>
 #include <random>
@@ -181,12 +183,34 @@ private:
     std::mt19937 random;
 };
 
+// The text as a block decodes it, read a piece of `piece` bytes at a time, so that every token is cut
+// somewhere by the end of a piece.
+std::optional<std::vector<SessionWindow>> readAsDecoded(const std::string& text, std::size_t piece) {
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(text.size()))));
+    const int size = LZ4_compress_default(text.data(), reinterpret_cast<char*>(block.data()), static_cast<int>(text.size()),
+                                          static_cast<int>(block.size()));
+    block.resize(static_cast<std::size_t>(size));
+    Lz4BlockStream stream(block, text.size());
+    auto windows = FirefoxSessionReader::read(stream, piece);
+    EXPECT_TRUE(stream.ended());
+    EXPECT_EQ(stream.produced(), text.size());
+    return windows;
+}
+
 void expectSameAsTheDocument(const std::string& text) {
     const auto streamed = FirefoxSessionReader::read(text);
     const auto built = reference::session(text);
     ASSERT_EQ(streamed.has_value(), built.has_value()) << text;
     if (streamed) {
         ASSERT_EQ(*streamed, *built) << text;
+    }
+    if (text.empty()) return;
+    static std::size_t round = 0;
+    static constexpr std::array<std::size_t, 6> pieces{1, 2, 3, 7, 64, 100000};
+    const auto decoded = readAsDecoded(text, pieces[round++ % pieces.size()]);
+    ASSERT_EQ(decoded.has_value(), built.has_value()) << text;
+    if (decoded) {
+        ASSERT_EQ(*decoded, *built) << text;
     }
 }
 
@@ -253,6 +277,19 @@ TEST(FirefoxSessionReader, DeeplyNestedStateIsSkippedWithoutRecursing) {
     ASSERT_TRUE(windows.has_value());
     EXPECT_EQ(windows->at(0).tabs, (std::vector<SessionTab>{{"A", "u"}}));
     EXPECT_FALSE(FirefoxSessionReader::read(R"({"windows":[{"tabs":[{"formdata":)" + std::string(200000, '[')).has_value());
+    const auto decoded = readAsDecoded(R"({"windows":[{"tabs":[{"formdata":)" + deep + R"(,"entries":[{"title":"A","url":"u"}]}]}]})", 4096);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->at(0).tabs, (std::vector<SessionTab>{{"A", "u"}}));
+}
+
+// A tab far larger than a piece (a page's state of megabytes, a long title) is held whole while it is read.
+TEST(FirefoxSessionReader, ATabLargerThanAPieceReadsWhole) {
+    const std::string title(300000, 't');
+    const std::string text = R"({"windows":[{"tabs":[{"entries":[{"title":")" + title + R"(","url":"https://a.test/"},)" +
+                             R"({"state":")" + std::string(2000000, 's') + R"(","title":"B","url":"b"}],"index":1}]}]})";
+    const auto decoded = readAsDecoded(text, 1000);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->at(0).tabs, (std::vector<SessionTab>{{title, "https://a.test/"}}));
 }
 
 }  // namespace

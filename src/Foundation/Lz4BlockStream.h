@@ -1,0 +1,63 @@
+#pragma once
+
+// Decodes one LZ4 block a piece at a time, so that a reader can take the text as it comes and never holds
+// all of it. It accepts exactly the blocks that liblz4's bounds-checked decoder (`LZ4_decompress_safe`
+// with the announced size as the output's room) accepts and makes the same bytes: its rules on where a
+// block may end are the library's own, not only the format's.
+//
+// Each call writes after the bytes of the previous one; a match reaches back up to `kHistory` bytes, so
+// the caller keeps that many of the last bytes it was given (or all of them) right before where it asks
+// for more.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace norvale {
+
+class Lz4BlockStream {
+public:
+    // How far back a match may reach.
+    static constexpr std::size_t kHistory = 65536;
+
+    Lz4BlockStream(std::span<const std::uint8_t> block, std::size_t size);
+
+    // Writes up to `room` more bytes at `out`, which follows the bytes decoded so far; answers how many.
+    // None once the block has ended or turned out damaged.
+    std::size_t decode(std::uint8_t* out, std::size_t room);
+
+    // Whether the block ended well (its last literals ran up to its last byte), and then how many bytes
+    // it made, which may be fewer than announced. Known once `decode` answers none.
+    bool ended() const { return stage == Stage::ended; }
+    std::size_t produced() const { return static_cast<std::size_t>(made); }
+
+private:
+    enum class Stage { running, ended, damaged };
+
+    // Reads the next sequence's header and checks it as the library does; false when the block ends or is
+    // damaged.
+    bool nextSequence();
+    // A length's extension bytes; false when they run past `limit` (checked first with `before`).
+    bool extend(std::size_t& length, std::ptrdiff_t limit, bool before);
+    void copyMatch(std::uint8_t* out, std::size_t count);
+    std::size_t shortSequences(std::uint8_t* out, std::size_t room);
+
+    const std::uint8_t* input;
+    std::ptrdiff_t inputSize;
+    std::ptrdiff_t capacity;  // the announced size
+    std::ptrdiff_t read = 0;  // input bytes read
+    std::ptrdiff_t made = 0;  // output bytes decided (literals and matches pending included)
+    // The library decodes far from the output's end with looser checks on the input's end; once it comes
+    // near the end it keeps to the strict ones.
+    bool far;
+    Stage stage = Stage::running;
+
+    // What the current sequence still has to write.
+    const std::uint8_t* literals = nullptr;
+    std::size_t literalsLeft = 0;
+    std::size_t matchLeft = 0;
+    std::size_t offset = 0;
+    bool last = false;
+};
+
+}  // namespace norvale

@@ -1,0 +1,159 @@
+#include "Foundation/Lz4BlockStream.h"
+
+#include <gtest/gtest.h>
+#include <lz4.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace norvale {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// What liblz4's bounds-checked decoder makes of a block for an output of `size` bytes: the bytes, or
+// nothing when it refuses the block.
+std::optional<Bytes> library(const Bytes& block, std::size_t size) {
+    Bytes out(size + 64);
+    const int made = LZ4_decompress_safe(reinterpret_cast<const char*>(block.data()), reinterpret_cast<char*>(out.data()),
+                                         static_cast<int>(block.size()), static_cast<int>(size));
+    if (made < 0) return std::nullopt;
+    out.resize(static_cast<std::size_t>(made));
+    return out;
+}
+
+// The stream's reading of the same, asking for pieces of the sizes `pieces` picks.
+template <typename Pieces>
+std::optional<Bytes> streamed(const Bytes& block, std::size_t size, Pieces&& pieces) {
+    Lz4BlockStream stream(block, size);
+    Bytes out(size + 1);
+    std::size_t filled = 0;
+    while (true) {
+        const std::size_t room = std::min(pieces(), out.size() - filled);
+        const std::size_t got = stream.decode(out.data() + filled, room);
+        filled += got;
+        if (got == 0 && (room > 0 || filled == out.size())) break;
+    }
+    if (!stream.ended()) return std::nullopt;
+    EXPECT_EQ(stream.produced(), filled);
+    out.resize(filled);
+    return out;
+}
+
+Bytes compressed(const std::string& text) {
+    Bytes block(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(text.size()))));
+    const int size = LZ4_compress_default(text.data(), reinterpret_cast<char*>(block.data()), static_cast<int>(text.size()),
+                                          static_cast<int>(block.size()));
+    block.resize(static_cast<std::size_t>(size));
+    return block;
+}
+
+// Texts that compress into every kind of sequence: long literal runs, long matches, short offsets that
+// repeat what was just written, and sizes on both sides of the decoder's distances from the end.
+class TextMaker {
+public:
+    explicit TextMaker(unsigned seed) : random(seed) {}
+
+    std::string text(std::size_t longest) {
+        std::string out;
+        const std::size_t length = pick(5) == 0 ? pick(80) : pick(3) == 0 ? pick(longest) : pick(4000);
+        while (out.size() < length) {
+            switch (pick(5)) {
+            case 0: out.append(pick(300) + 1, static_cast<char>('a' + pick(3))); break;
+            case 1: for (std::size_t i = pick(400) + 1; i > 0; --i) out.push_back(static_cast<char>(pick(256))); break;
+            case 2: if (!out.empty()) out += out.substr(pick(out.size()), pick(500) + 1); break;
+            case 3: out += "{\"url\":\"https://site.example/\",\"title\":\"Page\"},"; break;
+            default: { const std::string unit = out.substr(out.size() - std::min(out.size(), pick(7) + 1)); for (int i = 0; i < 20; ++i) out += unit; } break;
+            }
+        }
+        out.resize(length);
+        return out;
+    }
+
+    std::size_t pick(std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); }
+
+private:
+    std::mt19937 random;
+};
+
+void expectSameAsTheLibrary(const Bytes& block, std::size_t size, TextMaker& maker) {
+    const auto expected = library(block, size);
+    const auto whole = streamed(block, size, [&] { return size + 1; });
+    ASSERT_EQ(whole.has_value(), expected.has_value()) << "block of " << block.size() << " bytes for " << size;
+    if (expected) {
+        ASSERT_EQ(*whole, *expected);
+    }
+    const auto pieces = streamed(block, size, [&] { return maker.pick(3) == 0 ? maker.pick(4) + 1 : maker.pick(70000) + 1; });
+    ASSERT_EQ(pieces.has_value(), expected.has_value()) << "block of " << block.size() << " bytes for " << size;
+    if (expected) {
+        ASSERT_EQ(*pieces, *expected);
+    }
+}
+
+TEST(Lz4BlockStream, DecodesWhatTheLibraryDecodesInPiecesOfAnySize) {
+    TextMaker maker(20261227);
+    for (int round = 0; round < 1500; ++round) {
+        const std::string text = maker.text(300000);
+        if (text.empty()) continue;
+        const Bytes block = compressed(text);
+        expectSameAsTheLibrary(block, text.size(), maker);
+        if (HasFatalFailure()) return;
+        // An announced size other than the real one: the block ends short, or runs past the room.
+        const std::size_t other = maker.pick(2) == 0 ? text.size() + maker.pick(80) : maker.pick(text.size() + 1);
+        expectSameAsTheLibrary(block, other, maker);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Damaged blocks: bytes changed, dropped or added anywhere, the block cut short or run on; the library's
+// verdict decides, and with it the count of bytes the failure reports.
+TEST(Lz4BlockStream, RefusesWhatTheLibraryRefuses) {
+    TextMaker maker(7);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = maker.text(4000);
+        if (text.empty()) text = "x";
+        Bytes block = compressed(text);
+        const std::size_t mutations = maker.pick(3) + 1;
+        for (std::size_t mutation = 0; mutation < mutations && block.size() > 1; ++mutation) {
+            // Most damage lands near the end, where the decoder's rules differ.
+            const std::size_t position = maker.pick(2) == 0 ? block.size() - 1 - maker.pick(std::min<std::size_t>(block.size(), 40))
+                                                           : maker.pick(block.size());
+            const auto byte = static_cast<std::uint8_t>(maker.pick(4) == 0 ? 0xFF : maker.pick(256));
+            switch (maker.pick(4)) {
+            case 0: block.erase(block.begin() + static_cast<std::ptrdiff_t>(position)); break;
+            case 1: block.insert(block.begin() + static_cast<std::ptrdiff_t>(position), byte); break;
+            case 2: block.resize(position + 1); break;
+            default: block[position] = byte; break;
+            }
+        }
+        const std::size_t size = maker.pick(3) == 0 ? maker.pick(text.size() + 100) + 1 : text.size();
+        expectSameAsTheLibrary(block, size, maker);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(Lz4BlockStream, ReadsRandomBytesAsTheLibraryDoes) {
+    TextMaker maker(99);
+    for (int round = 0; round < 200000; ++round) {
+        Bytes block(maker.pick(40) + 1);
+        for (auto& byte : block) byte = static_cast<std::uint8_t>(maker.pick(5) == 0 ? 0 : maker.pick(256));
+        expectSameAsTheLibrary(block, maker.pick(200) + 1, maker);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(Lz4BlockStream, AnOffsetOfZeroWritesZerosAndOneReachingBeforeTheStartIsRefused) {
+    // A token of no literals and a match of 4, offset 0, then the five last literals.
+    const Bytes zero{0x00, 0x00, 0x00, 0x50, 'a', 'b', 'c', 'd', 'e'};
+    TextMaker maker(1);
+    expectSameAsTheLibrary(zero, 9, maker);
+    const Bytes before{0x10, 'x', 0x02, 0x00, 0x50, 'a', 'b', 'c', 'd', 'e'};
+    EXPECT_FALSE(library(before, 10).has_value());
+    expectSameAsTheLibrary(before, 10, maker);
+}
+
+}  // namespace
+}  // namespace norvale
