@@ -47,12 +47,7 @@ PanelModel::Built PanelModel::build(const std::string& query, Mode mode, const s
     for (const Section& section : result.sections) {
         result.items.insert(result.items.end(), section.items.begin(), section.items.end());
     }
-    SearchQuery parsed(query);
-    if (parsed.terms.empty()) return result;
-    const Index& searchIndex = currentIndex();
-    for (const Item& row : result.items) {
-        if (auto hits = hitsOf(row, parsed, searchIndex)) result.hits.emplace(row.id(), std::move(*hits));
-    }
+    result.query = SearchQuery(query);
     return result;
 }
 
@@ -118,12 +113,13 @@ const PanelModel::Index& PanelModel::currentIndex() {
     return *index;
 }
 
-PanelModel::Item PanelModel::tabItem(const BrowserTab& tab) {
-    const Index& searchIndex = currentIndex();
-    const std::vector<BrowserTab>& tabs = searchIndex.search.snapshot()->tabs;
+PanelModel::Item PanelModel::tabItem(const BrowserTab& tab) { return currentIndex().row(tab); }
+
+PanelModel::Item PanelModel::Index::row(const BrowserTab& tab) const {
+    const std::vector<BrowserTab>& tabs = search.snapshot()->tabs;
     std::less<const BrowserTab*> before;
     if (!tabs.empty() && !before(&tab, tabs.data()) && before(&tab, tabs.data() + tabs.size())) {
-        return searchIndex.tabRows[static_cast<std::size_t>(&tab - tabs.data())];
+        return tabRows[static_cast<std::size_t>(&tab - tabs.data())];
     }
     return Item{tab};
 }
@@ -179,6 +175,7 @@ std::shared_ptr<const PanelModel::Index> PanelModel::makeIndex() {
     for (std::size_t position : order) made->recentFirst.push_back(entries[position]);
 
     made->windows = BrowserWindow::windows(recent);
+    made->windowRows.assign(made->windows.begin(), made->windows.end());
     for (std::size_t position = 0; position < made->appWindows.size(); ++position) {
         made->appByID.try_emplace(made->appWindows[position].window.id(), position);
     }

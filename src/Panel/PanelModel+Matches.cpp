@@ -100,25 +100,26 @@ std::vector<PanelModel::Item> PanelModel::closedItems(const SearchQuery& query, 
 PanelModel::WindowMatches PanelModel::windowMatches(const SearchQuery& query, const std::optional<Account>& account) {
     WindowMatches found;
     if (query.terms.empty()) return found;
-    RankedMatches<const BrowserWindow*> named;
+    RankedMatches<std::size_t> named;
     // Most windows share a handful of labels: each is folded once per build.
     std::unordered_map<std::string, std::string> foldedLabels;
-    const auto& windows = currentIndex().windows;
+    const Index& searchIndex = currentIndex();
+    const auto& windows = searchIndex.windows;
     for (std::size_t position = 0; position < windows.size(); ++position) {
         const BrowserWindow& window = windows[position];
         if (account && !account->contains(window)) continue;
         if (window.name) {
             if (auto score = query.score(folded(*window.name), {}, {})) {
-                named.add(&window, *score, position);
+                named.add(position, *score, position);
                 continue;
             }
         }
         std::string windowLabel = label(window.browser, window.profile, window.isPrivate);
         auto [labelBytes, isNew] = foldedLabels.try_emplace(windowLabel);
         if (isNew) labelBytes->second = folded(windowLabel);
-        if (query.score(labelBytes->second, {}, {})) found.byProfile.push_back(Item{window});
+        if (query.score(labelBytes->second, {}, {})) found.byProfile.push_back(searchIndex.windowRows[position]);
     }
-    for (const BrowserWindow* window : std::move(named).ordered()) found.named.push_back(Item{*window});
+    for (std::size_t position : std::move(named).ordered()) found.named.push_back(searchIndex.windowRows[position]);
     return found;
 }
 

@@ -84,10 +84,22 @@ std::string PanelModel::savedTabHost(const SavedWindow& savedWindow, std::int64_
 }
 
 std::optional<PanelModel::RowHits> PanelModel::hits(const Item& row) {
-    const Built& rows = current();
-    auto found = rows.hits.find(row.id());
-    if (found == rows.hits.end()) return std::nullopt;
-    return found->second;
+    current();
+    if (built->query.terms.empty()) return std::nullopt;
+    if (auto found = built->hits.find(row.id()); found != built->hits.end()) return found->second;
+    // Lit as the build's own row of that id, the first one when several share it; a row the build
+    // doesn't hold has none.
+    std::optional<RowHits> lit;
+    const std::vector<Item>& items = built->items;
+    auto same = std::ranges::find_if(items, [&](const Item& item) { return item.id() == row.id(); });
+    if (same != items.end()) {
+        const Item listed = *same;
+        const SearchQuery query = built->query;
+        lit = hitsOf(listed, query, currentIndex());
+    }
+    // Working the hits out only reads; the build is still the one they belong to unless it was dropped.
+    if (built) built->hits.emplace(row.id(), lit);
+    return lit;
 }
 
 std::optional<PanelModel::Item> PanelModel::windowItem(std::string_view id) {

@@ -176,10 +176,12 @@ void PanelModel::addRecent(std::vector<Section>& sections, const std::optional<A
     if (sets.size() > kSavedRows) savedRows.push_back(Item{Item::ShowAllSaved{static_cast<std::int64_t>(sets.size())}});
     addSection(sections, "saved", tr("Saved", "A section title: the saved windows"), std::move(savedRows));
 
+    const Index& searchIndex = currentIndex();
     std::vector<Item> recentRows;
+    recentRows.reserve(matched.size());
     for (const BrowserTab* tab : matched) {
         if (!backKeys.empty() && backKeys.contains(tab->recentKey())) continue;
-        recentRows.push_back(tabItem(*tab));
+        recentRows.push_back(searchIndex.row(*tab));
     }
     addSection(sections, "tabs", tr("Recent first", "A section title: tabs, most recently used first"),
                std::move(recentRows));
@@ -198,7 +200,9 @@ void PanelModel::addResults(std::vector<Section>& sections, const SearchQuery& q
     append(results, launch.whole);
     append(results, windows.named);
     append(results, savedFound.named);
-    for (const BrowserTab* tab : matched) results.push_back(tabItem(*tab));
+    const Index& searchIndex = currentIndex();
+    results.reserve(results.size() + matched.size());
+    for (const BrowserTab* tab : matched) results.push_back(searchIndex.row(*tab));
     append(results, windows.byProfile);
     append(results, savedFound.byProfile);
     append(results, launch.partly);
@@ -222,6 +226,7 @@ void PanelModel::addSites(std::vector<Section>& sections, const TabList& matched
         std::stable_sort(tabs.begin(), tabs.end(), [](const BrowserTab* a, const BrowserTab* b) { return tabBefore(*a, *b); });
         groups.push_back(Site{host, std::move(tabs), accounts.size()});
     }
+    const Index& searchIndex = currentIndex();
     std::stable_sort(groups.begin(), groups.end(), [](const Site& a, const Site& b) {
         if (a.accounts != b.accounts) return a.accounts > b.accounts;
         if (a.tabs.size() != b.tabs.size()) return a.tabs.size() > b.tabs.size();
@@ -235,7 +240,7 @@ void PanelModel::addSites(std::vector<Section>& sections, const TabList& matched
         }
         std::vector<Item> rows;
         rows.reserve(group.tabs.size());
-        for (const BrowserTab* tab : group.tabs) rows.push_back(tabItem(*tab));
+        for (const BrowserTab* tab : group.tabs) rows.push_back(searchIndex.row(*tab));
         sections.push_back(Section{"site|" + group.host, std::move(title), std::move(rows)});
     }
 }

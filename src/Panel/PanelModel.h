@@ -401,6 +401,7 @@ private:
         std::unordered_map<std::string, std::size_t> entryByTab;
         std::vector<Searchable> recentFirst;
         std::vector<BrowserWindow> windows;  // the window used last first
+        std::vector<Item> windowRows;        // one row per window, in that order, made with the index
         std::vector<AppEntry> appWindows;    // most recently in front first; empty while switched off
         std::unordered_map<std::string, std::size_t> appByID;
         std::vector<RunningApp> emptyApps;
@@ -415,14 +416,18 @@ private:
         std::unordered_map<const BrowserTab*, std::size_t> entryByRow;
 
         const std::vector<Searchable>& entries() const { return search.entries(); }
+        // The shared row of a tab of the index's own list; a new row for any other tab.
+        Item row(const BrowserTab& tab) const;
     };
 
-    // The built rows: the sections, their rows in one list (what `selection` indexes), and the lit
-    // characters of every row that has some, by row id.
+    // The built rows: the sections, their rows in one list (what `selection` indexes), the query they
+    // were built for, and the lit characters of the rows asked for so far, by row id. Only the rows on
+    // screen are drawn, so a row's lit characters are worked out when it is first asked for.
     struct Built {
         std::vector<Section> sections;
         std::vector<Item> items;
-        std::unordered_map<std::string, RowHits> hits;
+        SearchQuery query;
+        std::unordered_map<std::string, std::optional<RowHits>> hits;
     };
 
     explicit PanelModel(Stores stores);

@@ -282,6 +282,35 @@ TEST_F(PanelModelTest, TabRowsOfTheIndexAreMadeOnceAndShared) {
     EXPECT_NE(model->tabItem(store.tabs()[0]).as<BrowserTab>(), first.as<BrowserTab>());
 }
 
+TEST_F(PanelModelTest, ARowsLitCharactersAreWorkedOutWhenFirstAskedForAndMatchTheRowsOwn) {
+    showTabs({tab("1", "Café crème"), tab("2", "Screen"), tab("3", "Mail"), tab("4", "Docs crew")});
+    model->setQuery("cre");
+    model->selected();
+    const std::vector<Item> rows = PanelModelProbe::built(*model)->items;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(PanelModelProbe::built(*model)->hits.empty());
+
+    // Asked for from the last row up, and through copies of the rows made apart from the build: each
+    // is lit as the row itself is.
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        EXPECT_EQ(model->hits(*row), PanelModelProbe::hits(*model, *row, "cre")) << row->id();
+        EXPECT_EQ(model->hits(Item{*row->as<BrowserTab>()}), model->hits(*row)) << row->id();
+    }
+    EXPECT_EQ(model->hits(Item{store.tabs()[0]})->title, (HitPositions{5, 6, 7}));
+    EXPECT_EQ(model->hits(Item{store.tabs()[1]})->title, (HitPositions{1, 2, 3}));
+    EXPECT_EQ(model->hits(Item{store.tabs()[3]})->title, (HitPositions{5, 6, 7}));
+    EXPECT_EQ(PanelModelProbe::built(*model)->hits.size(), 3u);
+
+    // A row the build doesn't hold is never lit, even where its text matches.
+    EXPECT_EQ(model->hits(Item{store.tabs()[2]}), std::nullopt);
+    EXPECT_EQ(model->hits(Item{tab("9", "Crepes")}), std::nullopt);
+
+    // A new query drops what was worked out for the last.
+    model->setQuery("doc");
+    EXPECT_EQ(model->hits(Item{store.tabs()[0]}), std::nullopt);
+    EXPECT_EQ(model->hits(Item{store.tabs()[3]})->title, (HitPositions{0, 1, 2}));
+}
+
 TEST_F(PanelModelTest, WithAnEmptyHistoryTheSwitcherListsWindowsInIndexOrder) {
     showTabs({tab("1", "One", 1), tab("2", "Two", 2)});
     auto list = model->switcherWindows();
