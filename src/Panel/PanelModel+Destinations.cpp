@@ -16,14 +16,7 @@ namespace norvale {
 
 namespace {
 
-constexpr std::uint16_t kReturn = 36;
-constexpr std::uint16_t kEnter = 76;
-constexpr std::uint16_t kEscape = 53;
-constexpr std::uint16_t kDown = 125;
-constexpr std::uint16_t kUp = 126;
-constexpr std::uint16_t kK = 40;
-
-bool isReturn(const Event& key) { return key.keyCode == kReturn || key.keyCode == kEnter; }
+bool isReturn(const Event& key) { return key.keyCode == key::returnKey || key.keyCode == key::keypadEnter; }
 
 // Where a row's page comes from: the destinations leave out that very profile, or that very browser
 // outside the Chromium family.
@@ -175,11 +168,11 @@ bool PanelModel::handlePicker(const Event& key, std::uint64_t modifiers) {
         if (!offered || chosen < 0 || static_cast<std::size_t>(chosen) >= offered->size()) return true;
         Destination destination = (*offered)[static_cast<std::size_t>(chosen)];
         if (std::optional<Item> row = menuTarget()) open(*row, destination);
-    } else if (key.keyCode == kEscape) {
+    } else if (key.keyCode == key::escape) {
         closePicker();
-    } else if (key.keyCode == kDown || key.keyCode == kUp) {
+    } else if (key.keyCode == key::down || key.keyCode == key::up) {
         std::size_t count = destinationsField.peek() ? destinationsField.peek()->size() : 0;
-        setDestinationSelection(clamped(destinationSelectionField.peek(), key.keyCode == kDown ? 1 : -1, count));
+        setDestinationSelection(clamped(destinationSelectionField.peek(), key.keyCode == key::down ? 1 : -1, count));
     }
     return true;
 }
@@ -201,13 +194,13 @@ bool PanelModel::handleMenu(const Event& key, std::uint64_t modifiers, const Act
         if (run) run();
         return true;
     }
-    if ((key.keyCode == kK && modifiers == modifier::command) || (key.keyCode == kEscape && modifiers == 0)) {
+    if ((key.keyCode == key::k && modifiers == modifier::command) || (key.keyCode == key::escape && modifiers == 0)) {
         setActionsOpen(false);
         return true;
     }
-    if ((key.keyCode == kDown || key.keyCode == kUp) && modifiers == 0) {
+    if ((key.keyCode == key::down || key.keyCode == key::up) && modifiers == 0) {
         std::size_t count = linesOf(*row).size();
-        setActionSelection(clamped(actionSelectionField.peek(), key.keyCode == kDown ? 1 : -1, count));
+        setActionSelection(clamped(actionSelectionField.peek(), key.keyCode == key::down ? 1 : -1, count));
         return true;
     }
     return false;

@@ -39,6 +39,21 @@ inline constexpr std::uint64_t function = 1ull << 23;
 inline constexpr std::uint64_t deviceIndependentMask = 0xffff0000ull;
 }  // namespace modifier
 
+// The Mac's virtual key codes of the keys the panel and the switcher answer (US layout for letters).
+namespace key {
+inline constexpr std::uint16_t k = 40;
+inline constexpr std::uint16_t p = 35;
+inline constexpr std::uint16_t returnKey = 36;
+inline constexpr std::uint16_t tab = 48;
+inline constexpr std::uint16_t space = 49;
+inline constexpr std::uint16_t escape = 53;
+inline constexpr std::uint16_t keypadEnter = 76;
+inline constexpr std::uint16_t left = 123;
+inline constexpr std::uint16_t right = 124;
+inline constexpr std::uint16_t down = 125;
+inline constexpr std::uint16_t up = 126;
+}  // namespace key
+
 enum class EventPhase : int { none = 0, began = 1, stationary = 2, changed = 4, ended = 8, cancelled = 16, mayBegin = 32 };
 
 struct Event {

@@ -9,19 +9,6 @@ namespace {
 // Caps lock and the keypad and function flags say nothing about which shortcut the user means.
 constexpr std::uint64_t kModifierMask = modifier::shift | modifier::control | modifier::option | modifier::command;
 
-namespace key {
-constexpr std::uint16_t returnKey = 36;
-constexpr std::uint16_t keypadEnter = 76;
-constexpr std::uint16_t tab = 48;
-constexpr std::uint16_t space = 49;
-constexpr std::uint16_t escape = 53;
-constexpr std::uint16_t left = 123;
-constexpr std::uint16_t right = 124;
-constexpr std::uint16_t down = 125;
-constexpr std::uint16_t up = 126;
-constexpr std::uint16_t p = 35;
-}  // namespace key
-
 using Action = SwitcherKeys::Action;
 using Decision = SwitcherKeys::Decision;
 
