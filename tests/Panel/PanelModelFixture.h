@@ -41,19 +41,23 @@ protected:
 
     PanelModelFixture() {
         run(chrome.bundleID, "Google Chrome");
-        model = PanelModel::make(PanelModel::Stores{.store = store,
-                                                    .pins = pins,
-                                                    .closed = closedTabs,
-                                                    .saved = saved,
-                                                    .apps = apps,
-                                                    .history = history,
-                                                    .installed = installed,
-                                                    .profileAccess = profileAccess,
-                                                    .favicons = favicons,
-                                                    .measure = measure});
+        model = PanelModel::make(stores(installed));
         model->onDone = [this] { ++hidden; };
         model->onActionsChanged = [this](bool open) { menuChanges.push_back(open); };
         model->openApp = [this](const std::string& bundleID) { opened.push_back(bundleID); };
+    }
+    // The fixture's own stores, with the installed-app catalogue the model lists.
+    PanelModel::Stores stores(InstalledApps& catalogue) {
+        return PanelModel::Stores{.store = store,
+                                  .pins = pins,
+                                  .closed = closedTabs,
+                                  .saved = saved,
+                                  .apps = apps,
+                                  .history = history,
+                                  .installed = catalogue,
+                                  .profileAccess = profileAccess,
+                                  .favicons = favicons,
+                                  .measure = measure};
     }
     ~PanelModelFixture() override {
         loop.runUntilIdle();

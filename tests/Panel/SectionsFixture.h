@@ -80,16 +80,7 @@ protected:
         history.push(Place{.pid = notesPID, .bundleID = "com.example.Notes", .appName = "Notes",
                            .windowID = shoppingWindow, .windowTitle = "Shopping list"});
 
-        model = PanelModel::make(PanelModel::Stores{.store = store,
-                                                    .pins = pins,
-                                                    .closed = closedTabs,
-                                                    .saved = saved,
-                                                    .apps = apps,
-                                                    .history = history,
-                                                    .installed = catalogue,
-                                                    .profileAccess = profileAccess,
-                                                    .favicons = favicons,
-                                                    .measure = measure});
+        model = PanelModel::make(stores(catalogue));
         catalogue.start();
         loop.runUntilIdle();
     }
