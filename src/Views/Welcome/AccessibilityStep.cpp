@@ -48,7 +48,7 @@ AccessibilityStep::AccessibilityStep(std::function<void()> back, std::function<v
       next(std::move(nextAction)),
       permissions(permissions),
       granted(permissions.accessibility()),
-      watch(permissions) {
+      watch(permissions, this) {
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
@@ -111,8 +111,8 @@ AccessibilityStep::AccessibilityStep(std::function<void()> back, std::function<v
     pictureColumn->addStretch(1);
     row->addLayout(pictureColumn);
 
-    stepFrame = new StepFrame(
-        StepFrame::Options{
+    stepFrame = StepFrame::install(
+        this, StepFrame::Options{
             .step = OnboardingView::Step::accessibility,
             .title = norvale::tr("Allow Accessibility", "Welcome, step 2: the title"),
             .text = norvale::tr("Norvale reads window titles and brings windows forward when you ask. It never reads what is in them.",
@@ -121,9 +121,6 @@ AccessibilityStep::AccessibilityStep(std::function<void()> back, std::function<v
             .next = StepFooter::Next{nextTitle(granted), granted, [this] { if (next) next(); }},
         },
         content);
-    auto* whole = new QVBoxLayout(this);
-    whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(stepFrame);
     present(granted);
     observe();
 }
@@ -132,16 +129,10 @@ bool AccessibilityStep::startsAdvance(bool wasGranted, bool isGranted, bool adva
     return !wasGranted && isGranted && !advancing;
 }
 
-void AccessibilityStep::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    watch.set(true);
-}
-
 void AccessibilityStep::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    // Off the screen, the window closed with it: no permission reading, and no move on.
+    // Off the screen, the window closed with it: no move on.
     pending.cancel();
-    watch.set(false);
 }
 
 void AccessibilityStep::observe() {

@@ -46,7 +46,6 @@ public:
     PermissionPicture* picture() const { return drawn; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

@@ -41,10 +41,8 @@ QSize BigKey::sizeHint() const {
 void BigKey::setLit(bool on) {
     if (lit == on) return;
     lit = on;
-    const double from = glow;
-    const double to = on ? 1 : 0;
-    Spring::run(this, 0.3, 0, [this, from, to](double progress) {
-        glow = from + (to - from) * progress;
+    Spring::animate(this, 0.3, glow, on ? 1 : 0, [this](double value) {
+        glow = value;
         applyShadow();
         update();
     });

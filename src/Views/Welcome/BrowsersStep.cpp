@@ -3,7 +3,6 @@
 #include "Platform/Platform.h"
 #include "Platform/Workspace.h"
 #include "Runtime/Localized.h"
-#include "Runtime/MainLoop.h"
 #include "System/Permissions.h"
 #include "Views/Theme.h"
 #include "Views/Welcome/BrowserTile.h"
@@ -61,7 +60,7 @@ std::optional<std::string> BrowsersStep::defaultBrowser() {
 
 BrowsersStep::BrowsersStep(std::function<void()> back, std::function<void()> next, WelcomeServices services,
                            QWidget* parent)
-    : QWidget(parent), services(std::move(services)), watch(this->services.permissions) {
+    : QWidget(parent), services(std::move(services)), watch(this->services.permissions, this) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -79,8 +78,8 @@ BrowsersStep::BrowsersStep(std::function<void()> back, std::function<void()> nex
     count = new WelcomeText(QString(), Font::system(13.5), Theme::secondary(), 1);
     column->addWidget(entrance(count, 6));
 
-    stepFrame = new StepFrame(
-        StepFrame::Options{
+    stepFrame = StepFrame::install(
+        this, StepFrame::Options{
             .step = OnboardingView::Step::browsers,
             .title = norvale::tr("Allow your browsers", "Welcome, step 3: the title"),
             .text = norvale::tr("Norvale reads and switches their tabs. Allow the ones you use; the rest can wait.",
@@ -89,21 +88,12 @@ BrowsersStep::BrowsersStep(std::function<void()> back, std::function<void()> nex
             .next = StepFooter::Next{norvale::tr("Continue", "The welcome’s Continue button"), true, std::move(next)},
         },
         content);
-    auto* whole = new QVBoxLayout(this);
-    whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(stepFrame);
-    build(true);
+    redraw.start(this, [this] { build(); });
 }
 
-void BrowsersStep::build(bool entering) {
-    std::vector<BrowserSetup> all;
-    std::vector<std::string> recent;
-    tracking = track(
-        [&] {
-            all = BrowserSetup::all(services.permissions, services.readers);
-            recent = services.recentBrowsers ? services.recentBrowsers() : std::vector<std::string>{};
-        },
-        [this] { rebuildSoon(); });
+void BrowsersStep::build() {
+    const std::vector<BrowserSetup> all = BrowserSetup::all(services.permissions, services.readers);
+    const std::vector<std::string> recent = services.recentBrowsers ? services.recentBrowsers() : std::vector<std::string>{};
     const std::vector<BrowserSetup> chosen = featured(all, defaultBrowser(), recent);
 
     for (BrowserTile* tile : shownTiles) {
@@ -115,39 +105,17 @@ void BrowsersStep::build(bool entering) {
     const BrowserSetup::Stores stores{services.permissions, services.profileAccess};
     for (std::size_t index = 0; index < chosen.size(); ++index) {
         auto* tile = new BrowserTile(chosen[index], stores);
-        // Tiles built again while the step is up are simply there.
-        if (entering) Entrance::apply(tile, int(index) + 2);
+        if (!built) Entrance::apply(tile, int(index) + 2);
         tileLayout->addWidget(tile, 0, Qt::AlignTop);
         shownTiles.push_back(tile);
     }
     empty->setVisible(chosen.empty());
     tileRow->setVisible(!chosen.empty());
     count->setText(QString::fromStdString(countLine(all.size() - chosen.size())));
-}
-
-void BrowsersStep::rebuildSoon() {
-    // A tile's button may be what changed the states: the tiles go only after its click is handled.
-    if (rebuildPosted) return;
-    rebuildPosted = true;
-    QPointer<BrowsersStep> step(this);
-    MainLoop::current().post([step] {
-        if (!step) return;
-        step->rebuildPosted = false;
-        step->build(false);
-    });
+    built = true;
 }
 
 QString BrowsersStep::emptyText() const { return empty->isVisibleTo(this) ? empty->text() : QString(); }
 QString BrowsersStep::countText() const { return count->text(); }
-
-void BrowsersStep::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    watch.set(true);
-}
-
-void BrowsersStep::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    watch.set(false);
-}
 
 }  // namespace norvale

@@ -6,11 +6,10 @@
 // on screen the permission states are read once a second, and the tiles follow the user's grants.
 
 #include "Browsers/BrowserSetup.h"
-#include "Runtime/Observed.h"
 #include "Views/Welcome/PermissionWatch.h"
+#include "Views/Welcome/Redraw.h"
 #include "Views/Welcome/WelcomeServices.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -52,18 +51,14 @@ public:
     QString countText() const;
     StepFrame* frame() const { return stepFrame; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
-    void build(bool entering);
-    void rebuildSoon();
+    void build();
 
     WelcomeServices services;
     PermissionWatch watch;
-    Tracking tracking;
-    bool rebuildPosted = false;
+    Redraw redraw;
+    // Tiles built again while the step is up are simply there; only the first ones enter.
+    bool built = false;
     StepFrame* stepFrame;
     QWidget* tileRow;
     QHBoxLayout* tileLayout;

@@ -64,7 +64,7 @@ void MenuBarPicture::paintEvent(QPaintEvent*) {
     const bool dark = QtAppearance::shared().isDark(this);
     const QRectF strip(0, 0, width(), stripHeight);
     WelcomePaint::fill(painter, strip, 10, dark ? QColor::fromRgbF(1, 1, 1, 0.08f) : QColor::fromRgbF(0, 0, 0, 0.06f));
-    WelcomePaint::border(painter, strip, 10, 1, Theme::primary().opacity(dark ? 0.16 : 0.10).in(this));
+    WelcomePaint::border(painter, strip, 10, 1, MiniPicture::borderColour(dark).in(this));
 
     for (const Item& item : items()) {
         switch (item.kind) {

@@ -34,10 +34,8 @@ std::string MiniPanel::searchText() const {
 void MiniPanel::setLit(bool on) {
     if (lit == on) return;
     lit = on;
-    const double from = glow;
-    const double to = on ? 1 : 0;
-    Spring::run(this, 0.3, 0, [this, from, to](double progress) {
-        glow = from + (to - from) * progress;
+    Spring::animate(this, 0.3, glow, on ? 1 : 0, [this](double value) {
+        glow = value;
         applyShadow();
         update();
     });
@@ -50,20 +48,14 @@ void MiniPanel::paintEvent(QPaintEvent*) {
     const bool dark = QtAppearance::shared().isDark(this);
     const QRectF bounds = rect();
     MiniPicture::ground(painter, bounds, cornerRadius, dark);
-    const QColor quietBorder = Theme::primary().opacity(dark ? 0.16 : 0.10).in(this);
+    const QColor quietBorder = MiniPicture::borderColour(dark).in(this);
     WelcomePaint::border(painter, bounds, cornerRadius, 1 + 0.5 * glow,
                          MiniPicture::mix(quietBorder, Theme::brand().in(this), glow));
 
     // The search line.
     double y = 0;
-    painter.setFont(SystemSymbols::font(11));
-    painter.setPen(Theme::secondary().in(this));
-    painter.drawText(QRectF(12, y, 14, searchHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                     SystemSymbols::text("magnifyingglass"));
-    painter.setFont(Font::system(12).qfont());
-    painter.setPen((query.empty() ? Theme::tertiary() : Theme::primary()).in(this));
-    painter.drawText(QRectF(12 + 11 + 8, y, width() - 43, searchHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                     QString::fromStdString(searchText()));
+    MiniPicture::searchLine(painter, this, 12, searchHeight, QString::fromStdString(searchText()),
+                            query.empty() ? Theme::tertiary() : Theme::primary());
     y += searchHeight;
     MiniPicture::divider(painter, this, y, 0);
 

@@ -39,16 +39,12 @@ void MiniSwitcher::paintEvent(QPaintEvent*) {
     const bool dark = QtAppearance::shared().isDark(this);
     const QRectF bounds = rect();
     MiniPicture::ground(painter, bounds, cornerRadius, dark);
-    WelcomePaint::border(painter, bounds, cornerRadius, 1, Theme::primary().opacity(dark ? 0.16 : 0.10).in(this));
+    WelcomePaint::border(painter, bounds, cornerRadius, 1, MiniPicture::borderColour(dark).in(this));
 
-    painter.setFont(SystemSymbols::font(11));
-    painter.setPen(Theme::secondary().in(this));
-    painter.drawText(QRectF(14, 0, 14, searchHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                     SystemSymbols::text("magnifyingglass"));
-    painter.setFont(Font::system(12).qfont());
-    painter.setPen(Theme::tertiary().in(this));
-    painter.drawText(QRectF(14 + 11 + 8, 0, width() - 47, searchHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                     QString::fromStdString(norvale::tr("Search windows", "Placeholder of the window switcher’s search field")));
+    MiniPicture::searchLine(
+        painter, this, 14, searchHeight,
+        QString::fromStdString(norvale::tr("Search windows", "Placeholder of the window switcher’s search field")),
+        Theme::tertiary());
 
     // The cards share the width left between 8-point margins, 6 points apart.
     const QRectF cards(8, searchHeight, width() - 16, height() - searchHeight - 8);

@@ -33,10 +33,8 @@ PermissionPicture::Switch PermissionPicture::mockSwitch(bool on, bool highlighte
 void PermissionPicture::setGranted(bool on) {
     if (granted == on) return;
     granted = on;
-    const double from = knob;
-    const double to = on ? 1 : 0;
-    Spring::run(this, 0.3, 0, [this, from, to](double progress) {
-        knob = from + (to - from) * progress;
+    Spring::animate(this, 0.3, knob, on ? 1 : 0, [this](double value) {
+        knob = value;
         update();
     });
 }
@@ -65,7 +63,7 @@ void PermissionPicture::paintEvent(QPaintEvent*) {
         y += rowHeight;
     }
     painter.restore();
-    WelcomePaint::border(painter, bounds, cornerRadius, 1, Theme::primary().opacity(dark ? 0.16 : 0.10).in(this));
+    WelcomePaint::border(painter, bounds, cornerRadius, 1, MiniPicture::borderColour(dark).in(this));
 }
 
 void PermissionPicture::paintRow(QPainter& painter, double y, const std::optional<std::string>& symbol,

@@ -3,21 +3,28 @@
 // A step's share of the permission tracker's once-a-second reading: on while the step is on screen,
 // off when it leaves it or goes away, each on matched by exactly one off.
 
+#include <QObject>
+
+class QWidget;
+
 namespace norvale {
 
 class Permissions;
 
-class PermissionWatch {
+class PermissionWatch : public QObject {
 public:
-    explicit PermissionWatch(Permissions& permissions) : permissions(permissions) {}
-    PermissionWatch(const PermissionWatch&) = delete;
-    PermissionWatch& operator=(const PermissionWatch&) = delete;
-    ~PermissionWatch() { set(false); }
+    // Follows `step` being shown and hidden.
+    PermissionWatch(Permissions& permissions, QWidget* step);
+    ~PermissionWatch() override { set(false); }
 
-    void set(bool on);
     bool isOn() const { return on; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void set(bool on);
+
     Permissions& permissions;
     bool on = false;
 };

@@ -8,7 +8,7 @@
 #include "Views/HotkeyParts.h"
 #include "Views/Theme.h"
 #include "Views/Welcome/BigKey.h"
-#include "Views/Welcome/DashedPlace.h"
+#include "Views/Welcome/KeyRow.h"
 #include "Views/Welcome/Entrance.h"
 #include "Views/Welcome/MiniPanel.h"
 #include "Views/Welcome/QuietButton.h"
@@ -16,8 +16,6 @@
 #include "Views/Welcome/StepNote.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <fmt/format.h>
@@ -29,24 +27,13 @@ ShortcutStep::ShortcutStep(std::function<void()> back, std::function<void()> nex
                            QWidget* parent)
     : QWidget(parent),
       hotkeys(hotkeys),
-      sampleRows{
-          // Sample hosts of the documentation kind: display text only.
-          {"envelope.fill", Color::rgb255(42, 120, 214), "Inbox", "mail.example.com · Work"},
-          {"chevron.left.forwardslash.chevron.right", Color::rgb255(110, 110, 115), "Pull requests", "code.example.org"},
-          {"pencil.and.outline", Color::rgb255(125, 91, 240), "Design review", "Figma"},
-          {"doc.text.fill", Color::rgb255(58, 58, 60), "Weekly plan", "notes.example.net"},
-      } {
+      sampleRows(samples()) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    place = new QWidget;
-    place->setFixedHeight(88);
-    placeLayout = new QHBoxLayout(place);
-    placeLayout->setContentsMargins(0, 0, 0, 0);
-    placeLayout->setSpacing(12);
-    placeLayout->setAlignment(Qt::AlignCenter);
+    place = new KeyRow;
     column->addWidget(entrance(place, 2));
 
     button = new QuietButton(QString());
@@ -66,8 +53,8 @@ ShortcutStep::ShortcutStep(std::function<void()> back, std::function<void()> nex
     stepNote = new StepNote(noteText(false), false);
     column->addWidget(entrance(stepNote, 5), 0, Qt::AlignHCenter);
 
-    stepFrame = new StepFrame(
-        StepFrame::Options{
+    stepFrame = StepFrame::install(
+        this, StepFrame::Options{
             .step = OnboardingView::Step::shortcut,
             .title = norvale::tr("Choose your shortcut", "Welcome, step 4: the title"),
             .text = norvale::tr("Press it in any app. Type to find a tab or a window; Return switches to it.",
@@ -76,10 +63,7 @@ ShortcutStep::ShortcutStep(std::function<void()> back, std::function<void()> nex
             .next = StepFooter::Next{norvale::tr("Continue", "The welcome’s Continue button"), true, std::move(next)},
         },
         content);
-    auto* whole = new QVBoxLayout(this);
-    whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(stepFrame);
-    observeBindings();
+    redraw.start(this, [this] { refresh(); });
 }
 
 ShortcutStep::~ShortcutStep() {
@@ -87,6 +71,16 @@ ShortcutStep::~ShortcutStep() {
     monitor.cancel();
     resignActive.cancel();
     suspension.release();
+}
+
+std::vector<MiniRow> ShortcutStep::samples() {
+    return {
+        // Sample hosts of the documentation kind: display text only.
+        {"envelope.fill", Color::rgb255(42, 120, 214), "Inbox", "mail.example.com · Work"},
+        {"chevron.left.forwardslash.chevron.right", Color::rgb255(110, 110, 115), "Pull requests", "code.example.org"},
+        {"pencil.and.outline", Color::rgb255(125, 91, 240), "Design review", "Figma"},
+        {"doc.text.fill", Color::rgb255(58, 58, 60), "Weekly plan", "notes.example.net"},
+    };
 }
 
 std::vector<std::string> ShortcutStep::keys() const {
@@ -127,41 +121,19 @@ std::string ShortcutStep::noteText(bool opened) {
                        "Welcome, step 4: the note before the panel has opened");
 }
 
-std::vector<BigKey*> ShortcutStep::caps() const {
-    const auto found = place->findChildren<BigKey*>(Qt::FindDirectChildrenOnly);
-    return {found.begin(), found.end()};
-}
+std::vector<BigKey*> ShortcutStep::caps() const { return place->caps(); }
 
-QString ShortcutStep::shownPlaceText() const {
-    const auto boxes = place->findChildren<DashedPlace*>(Qt::FindDirectChildrenOnly);
-    return boxes.empty() ? QString() : boxes.front()->text();
-}
-
-void ShortcutStep::observeBindings() {
-    bindings = track([this] { refresh(); }, [this] {
-        QPointer<ShortcutStep> step(this);
-        // Rebuilt after the change that told us is done.
-        MainLoop::current().post([step] {
-            if (step) step->observeBindings();
-        });
-    });
-}
+QString ShortcutStep::shownPlaceText() const { return place->text(); }
 
 void ShortcutStep::refresh() {
     const std::vector<std::string> shownKeys = keys();
-    while (QLayoutItem* item = placeLayout->takeAt(0)) {
-        // Nothing in the keys' row is ever what is being clicked: it goes at once.
-        delete item->widget();
-        delete item;
-    }
     const auto text = placeText(recorderState, !shownKeys.empty());
     if (text) {
         const bool refused = recorderState == ShortcutRecorder::State::refused;
         const Color border = ShortcutRecorder::isRecording(recorderState) ? Theme::brand() : Theme::primary().opacity(0.18);
-        placeLayout->addWidget(new DashedPlace(QString::fromStdString(*text),
-                                               refused ? Theme::warning() : Theme::secondary(), border));
+        place->showText(QString::fromStdString(*text), refused ? Theme::warning() : Theme::secondary(), border);
     } else {
-        for (const std::string& key : shownKeys) placeLayout->addWidget(new BigKey(key, opened));
+        place->showKeys(shownKeys, opened);
     }
     static_cast<QuietButton*>(button)->setLabel(QString::fromStdString(buttonTitle(recorderState, !shownKeys.empty())));
     button->setAccessibleName(QString::fromStdString(buttonAccessibilityLabel(shownKeys)));

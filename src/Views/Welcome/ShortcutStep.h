@@ -11,9 +11,9 @@
 
 #include "Platform/Subscription.h"
 #include "Runtime/NotificationCenter.h"
-#include "Runtime/Observed.h"
 #include "System/HotkeyCenter.h"
 #include "Views/Welcome/MiniRow.h"
+#include "Views/Welcome/Redraw.h"
 #include "Views/Welcome/ShortcutRecorder.h"
 
 #include <QWidget>
@@ -23,11 +23,11 @@
 #include <vector>
 
 class QAbstractButton;
-class QHBoxLayout;
 
 namespace norvale {
 
 class BigKey;
+class KeyRow;
 class MiniPanel;
 class StepFrame;
 class StepNote;
@@ -47,6 +47,8 @@ public:
     // The text in the dashed box while recording, or without a shortcut; none when caps show.
     static std::optional<std::string> placeText(ShortcutRecorder::State state, bool hasKeys);
     static std::string noteText(bool opened);
+    // The drawn panel's four sample rows.
+    static std::vector<MiniRow> samples();
 
     ShortcutRecorder::State state() const { return recorderState; }
     bool hasOpened() const { return opened; }
@@ -69,7 +71,6 @@ private:
     void stop();
     void keyDown(const Event& event);
     void refresh();
-    void observeBindings();
 
     HotkeyCenter& hotkeys;
     ShortcutRecorder::State recorderState = ShortcutRecorder::State::idle;
@@ -79,10 +80,9 @@ private:
     Subscription monitor;
     Subscription resignActive;
     NotificationCenter::Subscription panelOpened;
-    Tracking bindings;
+    Redraw redraw;
     StepFrame* stepFrame;
-    QWidget* place;
-    QHBoxLayout* placeLayout;
+    KeyRow* place;
     QAbstractButton* button;
     MiniPanel* drawnPanel;
     StepNote* stepNote;

@@ -43,4 +43,9 @@ QPointer<QVariantAnimation> Spring::run(QObject* owner, double response, double 
     return running;
 }
 
+QPointer<QVariantAnimation> Spring::animate(QObject* owner, double response, double from, double to,
+                                            std::function<void(double)> apply) {
+    return run(owner, response, 0, [from, to, apply](double progress) { apply(from + (to - from) * progress); });
+}
+
 }  // namespace norvale

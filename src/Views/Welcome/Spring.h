@@ -24,6 +24,9 @@ public:
     // The animation belongs to `owner` and goes with it. None when the end was reached at once.
     static QPointer<QVariantAnimation> run(QObject* owner, double response, double delay,
                                            std::function<void(double)> step, std::function<void()> done = {});
+    // Moves a value from `from` to `to` along the spring, handing each value to `apply`.
+    static QPointer<QVariantAnimation> animate(QObject* owner, double response, double from, double to,
+                                               std::function<void(double)> apply);
 };
 
 }  // namespace norvale

@@ -39,6 +39,14 @@ StepFrame::StepFrame(Options options, QWidget* content, QWidget* parent) : QWidg
     column->addWidget(foot, 0, Qt::AlignHCenter);
 }
 
+StepFrame* StepFrame::install(QWidget* step, Options options, QWidget* content) {
+    auto* frame = new StepFrame(std::move(options), content, step);
+    auto* fill = new QVBoxLayout(step);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(frame);
+    return frame;
+}
+
 QString StepFrame::titleText() const { return title->text(); }
 QString StepFrame::text() const { return line->text(); }
 void StepFrame::setText(const std::string& text) { line->setText(QString::fromStdString(text)); }

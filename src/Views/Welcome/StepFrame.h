@@ -35,6 +35,8 @@ public:
 
     // Takes `content`.
     StepFrame(Options options, QWidget* content, QWidget* parent = nullptr);
+    // The frame filling `step`, the step view it lays out.
+    static StepFrame* install(QWidget* step, Options options, QWidget* content);
 
     QString titleText() const;
     QString text() const;

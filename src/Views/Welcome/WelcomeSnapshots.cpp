@@ -7,6 +7,7 @@
 #include "Views/Welcome/MiniSwitcher.h"
 #include "Views/Welcome/OnboardingView.h"
 #include "Views/Welcome/PermissionPicture.h"
+#include "Views/Welcome/ShortcutStep.h"
 
 #include <string>
 
@@ -34,12 +35,7 @@ View* sized(View* view, int width, int height) {
 
 std::unique_ptr<QWidget> pictures() {
     auto sheet = std::make_unique<SnapshotSheet>();
-    const std::vector<MiniRow> rows{
-        {"envelope.fill", Color::rgb255(42, 120, 214), "Inbox", "mail.example.com · Work"},
-        {"chevron.left.forwardslash.chevron.right", Color::rgb255(110, 110, 115), "Pull requests", "code.example.org"},
-        {"pencil.and.outline", Color::rgb255(125, 91, 240), "Design review", "Figma"},
-        {"doc.text.fill", Color::rgb255(58, 58, 60), "Weekly plan", "notes.example.net"},
-    };
+    const std::vector<MiniRow> rows = ShortcutStep::samples();
     sheet->addRow("MiniPanel", {sized(new MiniPanel("Recent first", rows, false, "", false), 440, 166),
                                 sized(new MiniPanel("Recent first", rows, true, "", false), 440, 166)});
     sheet->addRow("MiniPanel, query, compact", {sized(new MiniPanel("Tabs", rows, false, "inbox", true), 300, 166)});

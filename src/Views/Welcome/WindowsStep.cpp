@@ -3,13 +3,12 @@
 #include "Platform/Platform.h"
 #include "Platform/ScreenCapture.h"
 #include "Runtime/Localized.h"
-#include "Runtime/MainLoop.h"
 #include "System/CheckRun.h"
 #include "System/HotkeyCenter.h"
 #include "System/Permissions.h"
 #include "System/SystemSettingsPane.h"
 #include "Views/HotkeyParts.h"
-#include "Views/Welcome/BigKey.h"
+#include "Views/Welcome/KeyRow.h"
 #include "Views/Welcome/Entrance.h"
 #include "Views/Welcome/MiniSwitcher.h"
 #include "Views/Welcome/QuietButton.h"
@@ -17,7 +16,6 @@
 #include "Views/Welcome/StepNote.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <fmt/format.h>
@@ -27,18 +25,13 @@ namespace norvale {
 
 WindowsStep::WindowsStep(std::function<void()> back, std::function<void()> next, HotkeyCenter& hotkeys,
                          Permissions& permissions, QWidget* parent)
-    : QWidget(parent), hotkeys(hotkeys), permissions(permissions), watch(permissions) {
+    : QWidget(parent), hotkeys(hotkeys), permissions(permissions), watch(permissions, this) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 6, 0, 0);
     column->setSpacing(22);
 
-    keyRow = new QWidget;
-    keyRow->setFixedHeight(88);
-    keyLayout = new QHBoxLayout(keyRow);
-    keyLayout->setContentsMargins(0, 0, 0, 0);
-    keyLayout->setSpacing(12);
-    keyLayout->setAlignment(Qt::AlignCenter);
+    keyRow = new KeyRow;
     column->addWidget(entrance(keyRow, 2));
 
     const bool pictures = permissions.screenRecording();
@@ -59,8 +52,8 @@ WindowsStep::WindowsStep(std::function<void()> back, std::function<void()> next,
     lineLayout->setAlignment(Qt::AlignCenter);
     column->addWidget(entrance(permissionLine, 4));
 
-    stepFrame = new StepFrame(
-        StepFrame::Options{
+    stepFrame = StepFrame::install(
+        this, StepFrame::Options{
             .step = OnboardingView::Step::windows,
             .title = norvale::tr("Switch windows", "Settings: the shortcut that shows every open window as a row to switch between"),
             .text = line(keys()),
@@ -68,10 +61,7 @@ WindowsStep::WindowsStep(std::function<void()> back, std::function<void()> next,
             .next = StepFooter::Next{norvale::tr("Continue", "The welcome’s Continue button"), true, std::move(next)},
         },
         content);
-    auto* whole = new QVBoxLayout(this);
-    whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(stepFrame);
-    observe();
+    redraw.start(this, [this] { refresh(); });
 }
 
 std::vector<std::string> WindowsStep::keys() const {
@@ -96,29 +86,13 @@ std::string WindowsStep::noteText(bool pictures) {
                          "Welcome, step 5: the optional line about Screen Recording");
 }
 
-int WindowsStep::capCount() const { return int(keyRow->findChildren<BigKey*>(Qt::FindDirectChildrenOnly).size()); }
-
-void WindowsStep::observe() {
-    tracking = track([this] { refresh(); }, [this] {
-        QPointer<WindowsStep> step(this);
-        MainLoop::current().post([step] {
-            if (step) step->observe();
-        });
-    });
-}
+int WindowsStep::capCount() const { return int(keyRow->caps().size()); }
 
 void WindowsStep::refresh() {
     const std::vector<std::string> now = keys();
     if (now != shownKeys || capCount() != int(now.size())) {
         shownKeys = now;
-        while (QLayoutItem* item = keyLayout->takeAt(0)) {
-            if (QWidget* old = item->widget()) {
-                old->hide();
-                old->deleteLater();
-            }
-            delete item;
-        }
-        for (const std::string& key : shownKeys) keyLayout->addWidget(new BigKey(key, false));
+        keyRow->showKeys(shownKeys, false);
         stepFrame->setText(line(shownKeys));
     }
     const bool pictures = permissions.screenRecording();
@@ -132,16 +106,6 @@ void WindowsStep::requestScreenRecording() {
     if (CheckRun::isCheckRun()) return;
     (void)platform::screenCapture().request();
     SystemSettingsPane::open(SystemSettingsPane::screenCapture);
-}
-
-void WindowsStep::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    watch.set(true);
-}
-
-void WindowsStep::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    watch.set(false);
 }
 
 }  // namespace norvale

@@ -4,8 +4,8 @@
 // the switcher, and, while Screen Recording is not allowed, an optional button that asks for it, since
 // the switcher's cards show window pictures only with it. It sets nothing itself.
 
-#include "Runtime/Observed.h"
 #include "Views/Welcome/PermissionWatch.h"
+#include "Views/Welcome/Redraw.h"
 
 #include <QWidget>
 
@@ -14,11 +14,11 @@
 #include <vector>
 
 class QAbstractButton;
-class QHBoxLayout;
 
 namespace norvale {
 
 class HotkeyCenter;
+class KeyRow;
 class MiniSwitcher;
 class Permissions;
 class StepFrame;
@@ -43,22 +43,16 @@ public:
     QAbstractButton* allowButton() const { return allow; }
     int capCount() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
-    void observe();
     void refresh();
     void requestScreenRecording();
 
     HotkeyCenter& hotkeys;
     Permissions& permissions;
     PermissionWatch watch;
-    Tracking tracking;
+    Redraw redraw;
     StepFrame* stepFrame;
-    QWidget* keyRow;
-    QHBoxLayout* keyLayout;
+    KeyRow* keyRow;
     MiniSwitcher* drawn;
     StepNote* stepNote;
     QAbstractButton* allow;
