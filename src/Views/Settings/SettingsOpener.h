@@ -4,6 +4,7 @@
 // only brought forward again, moved to another section when one is given. Closing the window only hides
 // it, so its section, history and search text last until the program ends.
 
+#include "Platform/Geometry.h"
 #include "Views/Settings/SettingsSection.h"
 
 #include <optional>
@@ -23,6 +24,9 @@ public:
 
     // The settings window, none until the first opening.
     static OwnWindow* window();
+
+    // A restored frame's content size made fit: 940 wide and at least 640 high; none when it fits.
+    static std::optional<Size> corrected(Size content);
 };
 
 }  // namespace norvale
