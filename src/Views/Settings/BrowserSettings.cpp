@@ -12,6 +12,8 @@ BrowserSettings::BrowserSettings(SettingsServices services, QWidget* parent)
     : SettingsPage(parent),
       services(std::move(services)),
       readsTorState(UserDefaults::app().boolean(readTorKey).value_or(false)) {
+    // A browser that starts or quits changes its place in the list.
+    buildOnLaunchAndQuit();
     buildNow();
 }
 

@@ -48,6 +48,8 @@ QWidget* notYet(PillButton* button) {
 PermissionSettings::PermissionSettings(SettingsServices services, QWidget* parent)
     : SettingsPage(parent), services(std::move(services)) {
     setScrollable(false);
+    // A browser that starts or quits may need something else.
+    buildOnLaunchAndQuit();
     buildNow();
 }
 

@@ -1,5 +1,7 @@
 #include "Views/Settings/SettingsPage.h"
 
+#include "Platform/Platform.h"
+#include "Platform/Workspace.h"
 #include "Views/Settings/SettingsFormSection.h"
 
 #include <QScrollArea>
@@ -51,6 +53,11 @@ SettingsFormSection* SettingsPage::addSection(const std::optional<std::string>& 
     auto* section = new SettingsFormSection(header, footer, body);
     bodyLayout->addWidget(section);
     return section;
+}
+
+void SettingsPage::buildOnLaunchAndQuit() {
+    for (const WorkspaceEvent event : {WorkspaceEvent::didLaunch, WorkspaceEvent::didTerminate})
+        launches.push_back(platform::workspace().observe(event, [this](const WorkspaceNotification&) { setNeedsBuild(); }));
 }
 
 void SettingsPage::setScrollable(bool scrollable) {

@@ -4,12 +4,14 @@
 // The build reads observed values; when any of them changes, the whole form is built again on the next
 // turn of the loop, so a control that set off the change is never destroyed under its own click.
 
+#include "Platform/Subscription.h"
 #include "Runtime/Observed.h"
 
 #include <QWidget>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -41,6 +43,8 @@ protected:
                                     const std::optional<std::string>& footer = std::nullopt);
     // A page that fits the window needs no scrolling.
     void setScrollable(bool scrollable);
+    // Builds the form again whenever an app starts or quits, which the stores don't tell.
+    void buildOnLaunchAndQuit();
 
 private:
     QScrollArea* scroll;
@@ -48,6 +52,7 @@ private:
     QVBoxLayout* bodyLayout = nullptr;
     Tracking watching;
     bool buildPending = false;
+    std::vector<Subscription> launches;
 };
 
 }  // namespace norvale

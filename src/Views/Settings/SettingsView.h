@@ -46,6 +46,7 @@ public:
 
     // Makes a section current and records it; the section on screen changes nothing.
     void show(Section section);
+    using QWidget::show;
     // -1 back, +1 forward; nothing past either end.
     void go(int step);
 
