@@ -180,6 +180,8 @@ void PinSettings::build() {
         rows->addWidget(row);
     }
     section->addRow(list);
+    // The list keeps its own height: only the row's side padding applies.
+    list->setContentsMargins(SettingsFormSection::rowHorizontalPadding, 0, SettingsFormSection::rowHorizontalPadding, 0);
 }
 
 }  // namespace norvale

@@ -15,7 +15,7 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent), scroll(new QScrol
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAttribute(Qt::WA_TranslucentBackground);
+    scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(scroll);
 }
@@ -41,6 +41,8 @@ void SettingsPage::buildNow() {
     watching = track([this] { build(); }, [this] { setNeedsBuild(); });
     bodyLayout->addStretch(1);
     scroll->setWidget(body);
+    // The window's ground shows through, in either appearance.
+    body->setAutoFillBackground(false);
 }
 
 QList<SettingsFormSection*> SettingsPage::sections() const {

@@ -163,7 +163,8 @@ void SettingsView::sectionChanged() {
     currentPage = makePage(section(), services);
     currentPage->setParent(detail);
     currentPage->setMaximumWidth(pageMaximumWidth);
-    detailLayout->addWidget(currentPage, 1, Qt::AlignLeft);
+    currentPage->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    detailLayout->addWidget(currentPage, 1);
     currentPage->show();
     back->setEnabled(state.canGoBack());
     forward->setEnabled(state.canGoForward());
@@ -252,6 +253,9 @@ void SettingsView::rebuildSidebar() {
     }
     listLayout->addStretch(1);
     scroll->setWidget(list);
+    // The sidebar's shade shows through, in either appearance.
+    scroll->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
     sidebarListLayout->addWidget(scroll, 1);
 }
 
