@@ -191,6 +191,16 @@ TEST_F(ShortcutPageTest, WithoutTheTrackpadFrameworkTheSwipeSwitchIsOffLimitsAnd
     EXPECT_EQ(page.findChild<QWidget*>(QStringLiteral("openTrackpadSettings")), nullptr);
 }
 
+TEST_F(ShortcutPageTest, WhenMacOSKeepsEverySwipeTheNoteSaysSoAndOffersTheTrackpadSettings) {
+    auto& page = show<ShortcutSettings>();
+    ASSERT_FALSE(touch.free.peek().any());
+    EXPECT_TRUE(find<QAbstractButton>(&page, "switcherSwipe")->isEnabled());
+    auto* text = find<QWidget>(&page, "swipeNote")->findChild<SettingsText*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().startsWith(QStringLiteral("macOS uses these swipes itself.")));
+    EXPECT_NE(page.findChild<QWidget*>(QStringLiteral("openTrackpadSettings")), nullptr);
+}
+
 // ----- Pins -----
 
 TEST_F(SettingsPagesTest, RemovingTheLastPinShowsHowToPin) {
