@@ -31,21 +31,6 @@ PillButton* pill(const std::string& title, const char* name) {
     return button;
 }
 
-// A row's two-line label: its title and a detail under it.
-QWidget* helpRow(const std::string& title, const std::string& detail, QWidget* control) {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(new SettingsText(title, Font::style(TextStyle::body), Theme::primary(), row));
-    texts->addWidget(new SettingsText(detail, Font::style(TextStyle::callout), Theme::secondary(), row));
-    layout->addLayout(texts, 1);
-    layout->addWidget(control, 0, Qt::AlignVCenter);
-    return row;
-}
-
 QWidget* hero() {
     auto* hero = new QWidget;
     auto* layout = new QVBoxLayout(hero);
@@ -182,26 +167,23 @@ void AboutSettings::build() {
     connect(replay, &QAbstractButton::clicked, this, [this] {
         if (services.replayWelcome) services.replayWelcome();
     });
-    help->addRow(helpRow(norvale::tr("Show the Welcome Again", "Settings › About: the row that replays the welcome"),
-                         norvale::tr("What Norvale is, the permissions, your browsers and the shortcuts, step by step.",
-                            "About: under the row that replays the welcome"),
-                         replay));
+    help->addRow(norvale::tr("Show the Welcome Again", "Settings › About: the row that replays the welcome"), replay,
+                 norvale::tr("What Norvale is, the permissions, your browsers and the shortcuts, step by step.",
+                             "About: under the row that replays the welcome"));
     auto* write = pill(norvale::tr("Write…", "About: writes a mail to the maker"), "writeFeedback");
     connect(write, &QAbstractButton::clicked, this, [] { writeFeedback(); });
-    help->addRow(helpRow(norvale::tr("Send Feedback", "About: the feedback row"),
-                         fmt::format(fmt::runtime(norvale::tr("An email to {}. It goes straight to the person who makes Norvale.",
-                                                     "About: under the feedback row; the address")),
-                                     supportAddress),
-                         write));
+    help->addRow(norvale::tr("Send Feedback", "About: the feedback row"), write,
+                 fmt::format(fmt::runtime(norvale::tr("An email to {}. It goes straight to the person who makes Norvale.",
+                                                      "About: under the feedback row; the address")),
+                             supportAddress));
     auto* copy = pill(copied ? norvale::tr("Copied", "About: the report is on the pasteboard")
                              : norvale::tr("Copy Report", "About: copies the diagnostic report"),
                       "copyReport");
     connect(copy, &QAbstractButton::clicked, this, [this] { copyReport(); });
-    help->addRow(helpRow(norvale::tr("Diagnostic Report", "About: the report row"),
-                         norvale::tr("Your Mac’s model, the permissions, your browsers and Norvale’s recent log, copied so you "
-                            "can paste them into an email. It names none of your tabs, windows or files.",
-                            "About: under the report row"),
-                         copy));
+    help->addRow(norvale::tr("Diagnostic Report", "About: the report row"), copy,
+                 norvale::tr("Your Mac’s model, the permissions, your browsers and Norvale’s recent log, copied so you "
+                             "can paste them into an email. It names none of your tabs, windows or files.",
+                             "About: under the report row"));
 
     auto* others = addSection(norvale::tr("More from Velmoor", "About: the header over the maker's other apps"));
     for (SiblingAppRow::App app : SiblingAppRow::all()) others->addRow(new SiblingAppRow(std::move(app)));

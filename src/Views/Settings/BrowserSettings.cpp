@@ -14,26 +14,12 @@ BrowserSettings::BrowserSettings(SettingsServices services, QWidget* parent)
       readsTorState(UserDefaults::app().boolean(readTorKey).value_or(false)) {
     // A browser that starts or quits changes its place in the list.
     buildOnLaunchAndQuit();
+    watchWhileShown(this->services.permissions);
     buildNow();
 }
 
-BrowserSettings::~BrowserSettings() {
-    if (watching) services.permissions.watch(false);
-}
 
-void BrowserSettings::showEvent(QShowEvent* event) {
-    SettingsPage::showEvent(event);
-    if (watching) return;
-    watching = true;
-    services.permissions.watch(true);
-}
 
-void BrowserSettings::hideEvent(QHideEvent* event) {
-    SettingsPage::hideEvent(event);
-    if (!watching) return;
-    watching = false;
-    services.permissions.watch(false);
-}
 
 void BrowserSettings::setReadsTor(bool on) {
     readsTorState = on;

@@ -18,7 +18,6 @@ public:
     static constexpr const char* readTorKey = "readTor";
 
     explicit BrowserSettings(SettingsServices services, QWidget* parent = nullptr);
-    ~BrowserSettings() override;
 
     bool readsTor() const { return readsTorState; }
     void setReadsTor(bool on);
@@ -29,13 +28,10 @@ public:
 
 protected:
     void build() override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     SettingsServices services;
     bool readsTorState;
-    bool watching = false;
     std::string shown;
 };
 

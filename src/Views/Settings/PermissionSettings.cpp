@@ -50,26 +50,12 @@ PermissionSettings::PermissionSettings(SettingsServices services, QWidget* paren
     setScrollable(false);
     // A browser that starts or quits may need something else.
     buildOnLaunchAndQuit();
+    watchWhileShown(this->services.permissions);
     buildNow();
 }
 
-PermissionSettings::~PermissionSettings() {
-    if (watching) services.permissions.watch(false);
-}
 
-void PermissionSettings::showEvent(QShowEvent* event) {
-    SettingsPage::showEvent(event);
-    if (watching) return;
-    watching = true;
-    services.permissions.watch(true);
-}
 
-void PermissionSettings::hideEvent(QHideEvent* event) {
-    SettingsPage::hideEvent(event);
-    if (!watching) return;
-    watching = false;
-    services.permissions.watch(false);
-}
 
 int PermissionSettings::attentionCount(const std::vector<BrowserSetup>& setups) {
     return int(std::count_if(setups.begin(), setups.end(), [](const BrowserSetup& setup) {

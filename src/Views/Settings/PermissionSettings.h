@@ -15,7 +15,6 @@ class PermissionSettings : public SettingsPage {
     Q_OBJECT
 public:
     explicit PermissionSettings(SettingsServices services, QWidget* parent = nullptr);
-    ~PermissionSettings() override;
 
     // The browsers that still need something: Automation present and not allowed, or a profile folder
     // needed that can't be read.
@@ -23,12 +22,9 @@ public:
 
 protected:
     void build() override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     SettingsServices services;
-    bool watching = false;
 };
 
 }  // namespace norvale

@@ -2,6 +2,7 @@
 
 #include "Platform/Platform.h"
 #include "Platform/Workspace.h"
+#include "System/Permissions.h"
 #include "Views/Settings/SettingsFormSection.h"
 
 #include <QScrollArea>
@@ -18,6 +19,26 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent), scroll(new QScrol
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(scroll);
+}
+
+SettingsPage::~SettingsPage() {
+    if (polling) watched->watch(false);
+}
+
+void SettingsPage::watchWhileShown(Permissions& permissions) { watched = &permissions; }
+
+void SettingsPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!watched || polling) return;
+    polling = true;
+    watched->watch(true);
+}
+
+void SettingsPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!polling) return;
+    polling = false;
+    watched->watch(false);
 }
 
 void SettingsPage::setNeedsBuild() {

@@ -18,6 +18,7 @@ class QVBoxLayout;
 
 namespace norvale {
 
+class Permissions;
 class SettingsFormSection;
 
 class SettingsPage : public QWidget {
@@ -27,6 +28,7 @@ public:
     static constexpr int sectionSpacing = 18;
 
     explicit SettingsPage(QWidget* parent = nullptr);
+    ~SettingsPage() override;
 
     // Builds the form again on the next turn; several asks before it come to one build.
     void setNeedsBuild();
@@ -45,6 +47,11 @@ protected:
     void setScrollable(bool scrollable);
     // Builds the form again whenever an app starts or quits, which the stores don't tell.
     void buildOnLaunchAndQuit();
+    // Has the tracker read the permissions every second while the page is on screen.
+    void watchWhileShown(Permissions& permissions);
+
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QScrollArea* scroll;
@@ -53,6 +60,8 @@ private:
     Tracking watching;
     bool buildPending = false;
     std::vector<Subscription> launches;
+    Permissions* watched = nullptr;
+    bool polling = false;
 };
 
 }  // namespace norvale
