@@ -13,6 +13,7 @@
 #include "Switcher/SwitcherTouch.h"
 #include "System/HotkeyCenter.h"
 #include "System/Permissions.h"
+#include "Views/Welcome/OnboardingOpener.h"
 
 namespace norvale {
 
@@ -34,7 +35,7 @@ SettingsServices SettingsServices::shared() {
             return pin.window && pin.window->key && PanelController::shared().model->windowItem(*pin.window->key);
         },
         .copyReport = [] { return DiagnosticReport::copy(); },
-        .replayWelcome = [] {},
+        .replayWelcome = [] { OnboardingOpener::open(true); },
     };
 }
 
