@@ -159,7 +159,12 @@ void SettingsView::go(int step) {
 }
 
 void SettingsView::sectionChanged() {
-    if (currentPage) currentPage->deleteLater();
+    if (currentPage) {
+        // Out of the column at once (its watches stop with it), destroyed once its own click is over.
+        detailLayout->removeWidget(currentPage);
+        currentPage->hide();
+        currentPage->deleteLater();
+    }
     currentPage = makePage(section(), services);
     currentPage->setParent(detail);
     currentPage->setMaximumWidth(pageMaximumWidth);

@@ -132,6 +132,22 @@ TEST_F(SettingsViewTest, AStartOnPermissionsShowsThatPageAndItsButtonGoesToBrows
     EXPECT_EQ(view->history(), (Sections{Case::permissions, Case::browsers}));
 }
 
+TEST_F(SettingsViewTest, ThePermissionsAreReadEverySecondOnlyWhileAPageShowingThemIsOnScreen) {
+    make(Case::browsers);
+    EXPECT_TRUE(permissions.accessibility()) << "read at once";
+    desktop().setTrusted(false);
+    loop.advance(1.0);
+    EXPECT_FALSE(permissions.accessibility());
+    view->show(Case::general);
+    settle();
+    desktop().setTrusted(true);
+    loop.advance(3.0);
+    EXPECT_FALSE(permissions.accessibility()) << "no reading while General shows";
+    view->go(-1);
+    settle();
+    EXPECT_TRUE(permissions.accessibility()) << "read at once on coming back";
+}
+
 TEST_F(SettingsViewTest, TheHostWindowIsTitledAfterTheSection) {
     QWidget window;
     view = std::make_unique<SettingsView>(SettingsSection(Case::about), services(), &window);
