@@ -16,6 +16,7 @@
 #include "Platform/Qt/SnapshotRegistry.h"
 #include "Platform/Sim/SimMac.h"
 #include "Runtime/Log.h"
+#include "Staged/SettingsSnapshots.h"
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
 #include "Support/DiagnosticReport.h"
@@ -167,6 +168,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     registerViewKitSnapshots(SnapshotRegistry::shared());
     registerSharedViewSnapshots(SnapshotRegistry::shared());
+    registerSettingsSnapshots(SnapshotRegistry::shared());
     if (arguments.empty()) {
         std::fputs("Norvale runs here against a simulated Mac.\n", stderr);
         std::fputs(kUsage, stderr);
