@@ -19,6 +19,8 @@
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
 #include "Support/DiagnosticReport.h"
+#include "Switcher/Views/ChainIndicatorSnapshots.h"
+#include "Switcher/Views/ChainIndicatorWindow.h"
 #include "Switcher/WindowChain.h"
 #include "Views/ViewKitSnapshots.h"
 
@@ -71,6 +73,7 @@ void linkTabStoreFollowers() {
 // The chain orders the panel model's windows, and hears from both window stores when they change.
 void linkWindowChain(const std::shared_ptr<PanelModel>& panel) {
     WindowChain::shared().connect(panel);
+    WindowChain::shared().makePanel = &ChainIndicatorWindow::make;
     TabStore::shared().connectWindowChain([] { WindowChain::shared().windowsChanged(); });
     AppWindowStore::shared().connectWindowChain([] { WindowChain::shared().windowsChanged(); });
 }
@@ -167,6 +170,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     registerViewKitSnapshots(SnapshotRegistry::shared());
     registerSharedViewSnapshots(SnapshotRegistry::shared());
+    registerChainIndicatorSnapshots(SnapshotRegistry::shared());
     if (arguments.empty()) {
         std::fputs("Norvale runs here against a simulated Mac.\n", stderr);
         std::fputs(kUsage, stderr);

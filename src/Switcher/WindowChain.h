@@ -129,6 +129,8 @@ public:
     double width() const { return widthField.get(); }
     // The indicator panel is ordered in.
     bool isShowing() const { return showing; }
+    // The indicator panel, made on the first show; null before it or without a factory.
+    ChainIndicatorPanel* indicator() const { return panel.get(); }
     // Exactly the chain's modifiers are held.
     bool isHeld() const { return heldDown; }
 
