@@ -61,6 +61,11 @@ WindowChain::Lookups WindowChain::Lookups::of(TabStore& tabs) {
     };
 }
 
+WindowChain::Lookups WindowChain::Lookups::none() {
+    return {.source = [](const BrowserKind&) { return std::shared_ptr<BrowserSource>{}; },
+            .bundleOf = [](std::int32_t) { return std::optional<std::string>{}; }};
+}
+
 WindowChain& WindowChain::shared() {
     static WindowChain chain(Lookups::of(TabStore::shared()));
     return chain;

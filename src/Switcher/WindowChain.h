@@ -80,6 +80,8 @@ public:
 
         // The tab store's sources and the workspace's running apps.
         static Lookups of(TabStore& tabs);
+        // No browser sources and no running apps: rows pair by what they carry themselves.
+        static Lookups none();
     };
 
     // The key whose repeat runs, and the step each repeat takes (-1 previous, +1 next).

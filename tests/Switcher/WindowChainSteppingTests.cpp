@@ -162,8 +162,7 @@ struct FakeIndicator final : ChainIndicatorPanel {
 class WindowChainStepping : public sim::DesktopFixture {
 protected:
     WindowChainStepping()
-        : chain({.source = [](const BrowserKind&) { return std::shared_ptr<BrowserSource>{}; },
-                 .bundleOf = [](std::int32_t) { return std::optional<std::string>{}; }}) {
+        : chain(WindowChain::Lookups::none()) {
         desktop().setScreens({Screen{.frame = {{0, 0}, {1440, 900}}, .visibleFrame = {{0, 0}, {1440, 900}}}});
         desktop().setKeyRepeat(0.5, 0.1);
         desktop().activate(pidOf(mail));
