@@ -86,8 +86,6 @@ WindowChain::WindowChain(Lookups lookups)
       logger(kBundleIdentifier, "Chain"),
       self(std::make_shared<WindowChain*>(this)) {}
 
-WindowChain::~WindowChain() = default;
-
 namespace {
 
 // The panel model's way of bringing a window row forward, without showing or hiding the panel.
