@@ -88,19 +88,12 @@ WindowChain::WindowChain(Lookups lookups)
 
 namespace {
 
-// The panel model's way of bringing a window row forward, without showing or hiding the panel.
+// The panel model brings the row forward, without showing or hiding the panel; it lives until it is done.
 Task<void> raiseRow(std::weak_ptr<PanelModel> panel, PanelModel::Item item) {
     auto model = panel.lock();
     if (!model) co_return;
-    if (const auto* window = item.as<BrowserWindow>()) {
-        auto showing = model->store.show(window->browser, window->windowID);
-        co_await std::move(showing);
-    } else if (const auto* app = item.as<AppWindow>()) {
-        auto raising = model->apps.raise(*app);
-        co_await std::move(raising);
-    } else {
-        model->confirm(item);
-    }
+    auto raising = model->raise(std::move(item));
+    co_await std::move(raising);
 }
 
 }  // namespace
