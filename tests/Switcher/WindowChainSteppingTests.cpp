@@ -183,7 +183,12 @@ protected:
         LogStore::shared().clear();
     }
 
-    ~WindowChainStepping() override { LogStore::shared().clear(); }
+    ~WindowChainStepping() override {
+        // The raises under way end while the chain is still there.
+        chain.stopRepeat();
+        loop.advance(5);
+        LogStore::shared().clear();
+    }
 
     Item window(const std::string& bundleID, const std::string& name, Rect frame) {
         int pid = desktop().addApp({.bundleIdentifier = bundleID, .name = name});
