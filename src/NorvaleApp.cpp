@@ -20,6 +20,8 @@
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
 #include "Support/DiagnosticReport.h"
+#include "Switcher/Views/ChainIndicatorSnapshots.h"
+#include "Switcher/Views/ChainIndicatorWindow.h"
 #include "Switcher/WindowChain.h"
 #include "Views/ViewKitSnapshots.h"
 
@@ -72,6 +74,7 @@ void linkTabStoreFollowers() {
 // The chain orders the panel model's windows, and hears from both window stores when they change.
 void linkWindowChain(const std::shared_ptr<PanelModel>& panel) {
     WindowChain::shared().connect(panel);
+    WindowChain::shared().makePanel = &ChainIndicatorWindow::make;
     TabStore::shared().connectWindowChain([] { WindowChain::shared().windowsChanged(); });
     AppWindowStore::shared().connectWindowChain([] { WindowChain::shared().windowsChanged(); });
 }
@@ -169,6 +172,7 @@ int main(int argc, char** argv) {
     registerViewKitSnapshots(SnapshotRegistry::shared());
     registerSharedViewSnapshots(SnapshotRegistry::shared());
     registerSettingsSnapshots(SnapshotRegistry::shared());
+    registerChainIndicatorSnapshots(SnapshotRegistry::shared());
     if (arguments.empty()) {
         std::fputs("Norvale runs here against a simulated Mac.\n", stderr);
         std::fputs(kUsage, stderr);
