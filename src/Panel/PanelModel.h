@@ -326,6 +326,11 @@ public:
     void step(std::int64_t delta);
     // The row at `selection`, none when it is outside the rows.
     std::optional<Item> selected();
+    // The sections shown now, in display order.
+    const std::vector<Section>& sections() {
+        version();
+        return current().sections;
+    }
     // Runs the given row, or the selected one: most rows hide the panel and then start their action.
     void confirm(std::optional<Item> row = std::nullopt);
     // The row under a point of the list's content, `listY` points down from its top; none on a header
