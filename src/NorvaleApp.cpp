@@ -8,6 +8,7 @@
 #include "Model/SavedWindowStore.h"
 #include "Model/TabStore.h"
 #include "Panel/PanelController.h"
+#include "Panel/Views/ActionsMenuPanel.h"
 #include "Panel/Views/SwitcherPanel.h"
 #include "Panel/PanelModel.h"
 #include "Platform/Qt/QtImageDecoder.h"
@@ -16,6 +17,7 @@
 #include "Platform/Qt/SnapshotRegistry.h"
 #include "Platform/Sim/SimMac.h"
 #include "Runtime/Log.h"
+#include "Staged/ActionsMenuSnapshots.h"
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
 #include "Support/DiagnosticReport.h"
@@ -111,6 +113,7 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     // The search panel's window is a Qt panel; the controller that shows it knows only its interface.
     PanelController& panel = PanelController::shared();
     panel.makePanel = [](Appearance) { return SwitcherPanel::makeSearchPanel(); };
+    panel.makeMenu = [model = panel.model] { return ActionsMenuPanel::make(model); };
     linkWindowChain(panel.model);
     TryRun run(panel.model);
     spawn(run.start());
@@ -167,6 +170,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     registerViewKitSnapshots(SnapshotRegistry::shared());
     registerSharedViewSnapshots(SnapshotRegistry::shared());
+    registerActionsMenuSnapshots(SnapshotRegistry::shared());
     if (arguments.empty()) {
         std::fputs("Norvale runs here against a simulated Mac.\n", stderr);
         std::fputs(kUsage, stderr);

@@ -1,6 +1,10 @@
 #include "Panel/Views/SwitcherPanel.h"
 
+#include "Panel/MenuPanel.h"
+#include "Panel/Views/RowMenu.h"
+#include "Panel/Views/ScrollViewLookup.h"
 #include "Platform/Qt/QtAnimation.h"
+#include "Platform/Qt/QtMenu.h"
 #include "Views/GlassView.h"
 
 namespace norvale {
@@ -14,6 +18,28 @@ SwitcherPanel::SwitcherPanel(const Rect& contentRect)
     QtPanel::onResignKey = [this] {
         if (PanelWindow::onResignKey) PanelWindow::onResignKey();
     };
+    QtPanel::onContextClick = [this](QPoint point) {
+        return PanelWindow::onContextClick && PanelWindow::onContextClick(Point{double(point.x()), height() - double(point.y())});
+    };
+}
+
+void SwitcherPanel::addChildWindow(MenuPanel& child) {
+    if (auto* panel = dynamic_cast<QtPanel*>(&child)) {
+        QtPanel::addChildWindow(panel);
+        panel->orderFront();
+    }
+}
+
+void SwitcherPanel::removeChildWindow(MenuPanel& child) {
+    if (auto* panel = dynamic_cast<QtPanel*>(&child)) QtPanel::removeChildWindow(panel);
+}
+
+std::optional<double> SwitcherPanel::listY(Point location) const {
+    return ScrollViewLookup::listY(contentView(), QPoint(int(location.x), int(height() - location.y)));
+}
+
+void SwitcherPanel::popUpMenu(const std::vector<PanelModel::Action>& lines, Point location) {
+    QtMenu::popUp(RowMenu::menu(lines), QPoint(int(location.x), int(height() - location.y)), this);
 }
 
 std::unique_ptr<PanelWindow> SwitcherPanel::makeSearchPanel() {

@@ -29,6 +29,11 @@ public:
     void setAlpha(double alpha) override { QtPanel::setAlpha(alpha); }
     void makeKeyAndOrderFront() override { QtPanel::makeKeyAndOrderFront(); }
     void orderOut() override { QtPanel::orderOut(); }
+    bool isKeyWindow() const override { return QtPanel::isKeyWindow(); }
+    void addChildWindow(MenuPanel& child) override;
+    void removeChildWindow(MenuPanel& child) override;
+    std::optional<double> listY(Point location) const override;
+    void popUpMenu(const std::vector<PanelModel::Action>& lines, Point location) override;
     void enter(double seconds) override;
     void fadeOut(double seconds, Completion done) override;
     void animateFrame(const Rect& frame, double seconds, Completion done) override;
