@@ -242,8 +242,13 @@ bool PanelController::contextClick(Point location) {
     if (lines.empty()) return false;
     // The clicked row is drawn as the menu's target while the menu is open; the selection stays.
     model->setMenuItem(row->id());
+    contextMenuOpen = true;
     panel->popUpMenu(lines, location);
+    contextMenuOpen = false;
     model->setMenuItem(std::nullopt);
+    // The window toolkit gives an open menu the keyboard; the panel takes it back, as a panel whose
+    // menu closed is still the key window, unless the chosen line hid it.
+    if (isShown() && !panel->isKeyWindow()) panel->makeKeyAndOrderFront();
     return true;
 }
 

@@ -464,6 +464,33 @@ TEST_F(PanelKeysAndMenuTest, AContextClickOnARowShowsItsLinesAsTheRowsMenu) {
     EXPECT_EQ(model->menuItem(), std::nullopt);
 }
 
+TEST_F(PanelKeysAndMenuTest, TheContextMenuTakingTheKeyboardLeavesThePanelShownAndKey) {
+    panel->listAt = 26 + 10;
+    panel->whilePoppedUp = [&] {
+        panel->key = false;
+        panel->onResignKey();
+    };
+    const int madeKey = panel->madeKey;
+    EXPECT_TRUE(panel->onContextClick(Point{400, 120}));
+    EXPECT_TRUE(controller.isShown());
+    EXPECT_EQ(panel->madeKey, madeKey + 1) << "the panel takes the keyboard back";
+
+    // A line that hides the panel: it is not made key again.
+    panel->whilePoppedUp = [&] {
+        panel->key = false;
+        panel->onResignKey();
+        controller.hide();
+    };
+    EXPECT_TRUE(panel->onContextClick(Point{400, 120}));
+    EXPECT_TRUE(controller.isHiding());
+    EXPECT_EQ(panel->madeKey, madeKey + 1);
+
+    panel->endFade();
+    controller.show();
+    panel->onResignKey();
+    EXPECT_TRUE(controller.isHiding()) << "losing the keyboard otherwise still hides";
+}
+
 TEST_F(PanelKeysAndMenuTest, AContextClickOffTheRowsIsLeftToTheViews) {
     const std::optional<double> places[] = {std::nullopt, 10, 26 + 3 * 44 + 1};
     for (const auto& place : places) {
