@@ -16,10 +16,12 @@
 #include "Platform/Qt/SnapshotRegistry.h"
 #include "Platform/Sim/SimMac.h"
 #include "Runtime/Log.h"
+#include "Staged/PanelSnapshots.h"
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
 #include "Support/DiagnosticReport.h"
 #include "Switcher/WindowChain.h"
+#include "Views/PlatformStyle.h"
 #include "Views/ViewKitSnapshots.h"
 
 #include <QApplication>
@@ -78,6 +80,7 @@ void linkWindowChain(const std::shared_ptr<PanelModel>& panel) {
 int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     chooseOffscreenWithoutDisplay();
     QApplication application(argc, argv);
+    PlatformStyle::install(application);
     QtMainLoop loop;
 
     std::unique_ptr<sim::SimMac> mac;
@@ -110,7 +113,9 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     // The panel's model reads the stores the followers were just linked to.
     // The search panel's window is a Qt panel; the controller that shows it knows only its interface.
     PanelController& panel = PanelController::shared();
-    panel.makePanel = [](Appearance) { return SwitcherPanel::makeSearchPanel(); };
+    // The search view draws the panel model; the settings' opener and the Return hint's text are handed in
+    // here once their owners exist.
+    panel.makePanel = [](Appearance) { return SwitcherPanel::makeSearchPanel(SwitcherPanel::sharedParts({}, {})); };
     linkWindowChain(panel.model);
     TryRun run(panel.model);
     spawn(run.start());
@@ -167,6 +172,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     registerViewKitSnapshots(SnapshotRegistry::shared());
     registerSharedViewSnapshots(SnapshotRegistry::shared());
+    registerPanelSnapshots(SnapshotRegistry::shared());
     if (arguments.empty()) {
         std::fputs("Norvale runs here against a simulated Mac.\n", stderr);
         std::fputs(kUsage, stderr);
