@@ -18,10 +18,12 @@
 #include "Platform/Sim/SimMac.h"
 #include "Runtime/Log.h"
 #include "Staged/ActionsMenuSnapshots.h"
+#include "Staged/PanelSnapshots.h"
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
 #include "Support/DiagnosticReport.h"
 #include "Switcher/WindowChain.h"
+#include "Views/PlatformStyle.h"
 #include "Views/ViewKitSnapshots.h"
 
 #include <QApplication>
@@ -80,6 +82,7 @@ void linkWindowChain(const std::shared_ptr<PanelModel>& panel) {
 int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     chooseOffscreenWithoutDisplay();
     QApplication application(argc, argv);
+    PlatformStyle::install(application);
     QtMainLoop loop;
 
     std::unique_ptr<sim::SimMac> mac;
@@ -112,7 +115,9 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     // The panel's model reads the stores the followers were just linked to.
     // The search panel's window is a Qt panel; the controller that shows it knows only its interface.
     PanelController& panel = PanelController::shared();
-    panel.makePanel = [](Appearance) { return SwitcherPanel::makeSearchPanel(); };
+    // The search view draws the panel model; the settings' opener and the Return hint's text are handed in
+    // here once their owners exist.
+    panel.makePanel = [](Appearance) { return SwitcherPanel::makeSearchPanel(SwitcherPanel::sharedParts({}, {})); };
     panel.makeMenu = [model = panel.model] { return ActionsMenuPanel::make(model); };
     linkWindowChain(panel.model);
     TryRun run(panel.model);
@@ -171,6 +176,7 @@ int main(int argc, char** argv) {
     registerViewKitSnapshots(SnapshotRegistry::shared());
     registerSharedViewSnapshots(SnapshotRegistry::shared());
     registerActionsMenuSnapshots(SnapshotRegistry::shared());
+    registerPanelSnapshots(SnapshotRegistry::shared());
     if (arguments.empty()) {
         std::fputs("Norvale runs here against a simulated Mac.\n", stderr);
         std::fputs(kUsage, stderr);

@@ -356,6 +356,10 @@ public:
     bool hasWindow(const Account& account);
     // Whether more than one of the account chips belongs to the browser.
     bool hasSeveralProfiles(const BrowserKind& browser);
+    // The account chips, in order, and whether some running browser's profiles are only partly known,
+    // as the account strip shows them.
+    const std::vector<Account>& chips() { return currentIndex().chips; }
+    bool partlyKnown() { return currentIndex().partlyKnown; }
     // The row of a tab: for a tab of the search index's own list, the row made with the index, shared
     // and not copied; for any other tab a new row.
     Item tabItem(const BrowserTab& tab);

@@ -1,11 +1,19 @@
 #include "Panel/Views/SwitcherPanel.h"
 
+#include "Browsers/Favicons.h"
+#include "Model/InstalledApps.h"
+#include "Model/PinStore.h"
+#include "Model/TabStore.h"
+#include "Panel/Measure.h"
 #include "Panel/MenuPanel.h"
+#include "Panel/PanelController.h"
 #include "Panel/Views/RowMenu.h"
 #include "Panel/Views/ScrollViewLookup.h"
 #include "Platform/Qt/QtAnimation.h"
 #include "Platform/Qt/QtMenu.h"
 #include "Views/GlassView.h"
+
+#include <QVBoxLayout>
 
 namespace norvale {
 
@@ -46,6 +54,30 @@ std::unique_ptr<PanelWindow> SwitcherPanel::makeSearchPanel() {
     auto panel = std::make_unique<SwitcherPanel>(kSearchPanelRect);
     panel->setContentView(new GlassView(kCornerRadius));
     return panel;
+}
+
+std::unique_ptr<PanelWindow> SwitcherPanel::makeSearchPanel(SwitcherView::Parts parts) {
+    auto panel = std::make_unique<SwitcherPanel>(kSearchPanelRect);
+    auto* glass = new GlassView(kCornerRadius);
+    auto* stack = new QVBoxLayout(glass);
+    stack->setContentsMargins(0, 0, 0, 0);
+    panel->view = new SwitcherView(std::move(parts), glass);
+    stack->addWidget(panel->view);
+    panel->setContentView(glass);
+    return panel;
+}
+
+SwitcherView::Parts SwitcherPanel::sharedParts(std::function<void()> openPermissions,
+                                               std::function<std::string()> returnLabel) {
+    return SwitcherView::Parts{.model = PanelController::shared().model,
+                               .store = TabStore::shared(),
+                               .favicons = Favicons::shared(),
+                               .pins = PinStore::shared(),
+                               .installed = InstalledApps::shared(),
+                               .measure = Measure::shared(),
+                               .fit = [](double height, bool animated) { PanelController::shared().fit(height, animated); },
+                               .openPermissions = std::move(openPermissions),
+                               .returnLabel = std::move(returnLabel)};
 }
 
 void SwitcherPanel::enter(double seconds) {
