@@ -43,7 +43,18 @@ protected:
         desktop().setScreens({Screen{.frame = {{0, 0}, {1440, 900}}, .visibleFrame = {{0, 0}, {1440, 875}}}});
         desktop().setPointer({700, 450});
         desktop().setReduceMotion(true);
-        controller.makePanel = [](Appearance) { return SwitcherPanel::makeSearchPanel(); };
+        controller.makePanel = [this](Appearance) {
+            return SwitcherPanel::makeSearchPanel(SwitcherView::Parts{
+                .model = model,
+                .store = store,
+                .favicons = world.favicons,
+                .pins = world.pins,
+                .installed = world.installed,
+                .measure = world.measure,
+                .fit = [this](double height, bool animated) { controller.fit(height, animated); },
+                .openPermissions = [] {},
+                .returnLabel = [this] { return model->primaryLabel(); }});
+        };
         controller.makeMenu = [this] { return ActionsMenuPanel::make(model); };
         bool read = false;
         spawn([](TabStore& tabs, bool& done) -> Task<void> {
@@ -108,6 +119,26 @@ TEST_F(PanelTyping, KeysTypedIntoThePanelMoveItsRowsAndReturnSwitchesToTheTab) {
     EXPECT_TRUE(std::any_of(journal.begin() + std::ptrdiff_t(journalStart), journal.end(),
                             [](const std::string& line) { return line.starts_with("Selected tab"); }))
         << "the browser was told to select the tab";
+}
+
+TEST_F(PanelTyping, TypedLettersReachTheSearchFieldAndReturnOpensTheTabTheyFind) {
+    controller.show();
+    loop.runUntilIdle();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel()));
+    QWidget* field = QApplication::focusWidget();
+    ASSERT_NE(field, nullptr) << "the search field has the focus";
+    QTest::keyClicks(field, "plan");
+    loop.runUntilIdle();
+    EXPECT_EQ(model->query(), "plan");
+    const BrowserTab plan = selectedTab();
+    ASSERT_EQ(plan.title, "Plan");
+
+    QTest::keyClick(field, Qt::Key_Return);
+    loop.runUntilIdle();
+    const auto window = chrome().window(int(plan.windowID));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->activeTab, 3) << "the browser selected the tab the typing found";
+    EXPECT_FALSE(panel().QWidget::isVisible());
 }
 
 TEST_F(PanelTyping, WhileTheActionsMenuIsOpenTypedArrowsMoveItsHighlight) {

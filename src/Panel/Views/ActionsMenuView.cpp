@@ -1,6 +1,7 @@
 #include "Panel/Views/ActionsMenuView.h"
 
 #include "Panel/PanelMetrics.h"
+#include "Panel/Views/RowHighlight.h"
 #include "Platform/Qt/Font.h"
 #include "Runtime/Localized.h"
 #include "Runtime/MainLoop.h"
@@ -9,11 +10,13 @@
 #include "Views/KeyCaps.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace norvale {
 
@@ -21,72 +24,50 @@ namespace {
 
 const Color kTitle = Color({0, 0, 0, 1}, {1, 1, 1, 1});
 const Color kDimmed = Color({0, 0, 0, 0.42}, {1, 1, 1, 0.40});
-const Color kSelectedFill = Color({0, 0, 0, 0.09}, {1, 1, 1, 0.10});
-const Color kHoverFill = Color({0, 0, 0, 0.045}, {1, 1, 1, 0.05});
 const Color kBackdrop = Color({1, 1, 1, 0.55}, {0, 0, 0, 0.40});
 const Color kOutline = Color::white(0.06);
 
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
-// One line of the menu: its title, one line at most, then its key caps at the trailing edge, on the
-// panel's row highlight.
-class Line : public QWidget {
+// A line's title in the body font, on one line, cut short with an ellipsis when the menu is too narrow.
+class Title : public QWidget {
 public:
-    Line(const PanelModel::Action& action, bool selected, std::function<void()> tapped, QWidget* parent)
-        : QWidget(parent), title(qtext(action.title)), enabled(action.enabled), selected(selected),
-          tapped(std::move(tapped)) {
-        setFixedHeight(int(PanelMetrics::kMenuLineHeight));
-        setAttribute(Qt::WA_Hover);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(ActionsMenuView::kLinePadding, 0, ActionsMenuView::kLinePadding, 0);
-        row->setSpacing(ActionsMenuView::kSpacing);
-        row->addStretch(1);
-        if (!action.keys.empty()) {
-            QStringList keys;
-            for (const auto& key : action.keys) keys << qtext(key);
-            row->addWidget(new KeyCaps(keys, false, false, this), 0, Qt::AlignVCenter);
-        }
+    Title(QString text, bool enabled, QWidget* parent) : QWidget(parent), text(std::move(text)), enabled(enabled) {
+        setFont(Font::style(TextStyle::body).qfont());
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        setMinimumWidth(0);
     }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text), fontMetrics().height()}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const Color* fill = selected ? &kSelectedFill : hovering ? &kHoverFill : nullptr;
-        if (fill) painter.fillPath(ContinuousShape::roundedRect(QRectF(rect()), ActionsMenuView::kLineRadius), fill->in(this));
-        painter.setFont(Font::style(TextStyle::body).qfont());
         painter.setPen((enabled ? kTitle : kDimmed).in(this));
-        // The title takes what the caps and the smallest spacer leave.
-        int trailing = ActionsMenuView::kLinePadding;
-        if (auto* caps = findChild<KeyCaps*>()) trailing = width() - caps->x() + ActionsMenuView::kSpacing;
-        const QRect room = rect().adjusted(ActionsMenuView::kLinePadding, 0, -trailing - ActionsMenuView::kSmallestSpacer, 0);
-        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(title, Qt::ElideRight, room.width()));
-    }
-    void enterEvent(QEnterEvent*) override {
-        hovering = true;
-        update();
-    }
-    void leaveEvent(QEvent*) override {
-        hovering = false;
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
-        if (enabled && tapped) {
-            // A copy: the tap closes the menu, which builds its lines anew.
-            auto run = tapped;
-            run();
-        }
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text, Qt::ElideRight, width()));
     }
 
 private:
-    QString title;
+    QString text;
     bool enabled;
-    bool selected;
-    bool hovering = false;
-    std::function<void()> tapped;
 };
+
+// One line of the menu on the panel's row highlight: its title, a spacer, its key caps.
+RowHighlight* makeLine(const PanelModel::Action& action, std::function<void()> tapped, QWidget* parent) {
+    auto* line = new RowHighlight(PanelMetrics::kMenuLineHeight, ActionsMenuView::kLineRadius, parent);
+    QHBoxLayout* row = line->content();
+    row->setSpacing(ActionsMenuView::kSpacing);
+    row->addWidget(new Title(qtext(action.title), action.enabled, line), 1);
+    row->addSpacing(ActionsMenuView::kSmallestSpacer);
+    if (!action.keys.empty()) {
+        QStringList keys;
+        for (const auto& key : action.keys) keys << qtext(key);
+        row->addWidget(new KeyCaps(keys, false, false, line), 0, Qt::AlignVCenter);
+    }
+    // A click on a disabled line does nothing.
+    if (action.enabled) line->onClick = std::move(tapped);
+    return line;
+}
 
 // The line that stands for no lines at all.
 class Nothing : public QWidget {
@@ -143,7 +124,22 @@ void ActionsMenuView::watch() {
         });
 }
 
+bool ActionsMenuView::sameLines(const std::vector<PanelModel::Action>& lines) const {
+    return std::ranges::equal(lines, drawn, [](const PanelModel::Action& a, const PanelModel::Action& b) {
+        return a.id == b.id && a.title == b.title && a.keys == b.keys && a.enabled == b.enabled;
+    });
+}
+
 void ActionsMenuView::rebuild() {
+    // Only the highlight moved: the lines stay, so the fill eases from one to the next.
+    if (!shown.empty() && sameLines(shown) && std::size_t(stack->count()) == shown.size()) {
+        drawn = shown;
+        for (int index = 0; index < stack->count(); ++index)
+            if (auto* line = qobject_cast<RowHighlight*>(stack->itemAt(index)->widget()))
+                line->setSelected(index == selection);
+        return;
+    }
+    drawn = shown;
     while (QLayoutItem* item = stack->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->hide();
@@ -162,10 +158,14 @@ void ActionsMenuView::rebuild() {
         auto tapped = [weakModel, run = line.run] {
             auto held = weakModel.lock();
             if (!held) return;
+            // A copy: closing the menu builds its lines anew.
+            auto running = run;
             held->setActionsOpen(false);
-            if (run) run();
+            if (running) running();
         };
-        stack->addWidget(new Line(line, std::int64_t(index) == selection, std::move(tapped), this));
+        RowHighlight* made = makeLine(line, std::move(tapped), this);
+        made->setSelected(std::int64_t(index) == selection);
+        stack->addWidget(made);
     }
 }
 

@@ -25,7 +25,6 @@ class ActionsMenuView : public QWidget {
     Q_OBJECT
 public:
     static constexpr double kLineRadius = 10;
-    static constexpr int kLinePadding = 8;
     static constexpr int kSpacing = 10;
     static constexpr int kSmallestSpacer = 12;
     static constexpr double kCornerRadius = 16;
@@ -47,10 +46,13 @@ protected:
 private:
     void watch();
     void rebuild();
+    // The lines drawn now are these, maybe with another highlight.
+    bool sameLines(const std::vector<PanelModel::Action>& lines) const;
 
     std::shared_ptr<PanelModel> model;
     const TextWidths& widths;
     std::vector<PanelModel::Action> shown;
+    std::vector<PanelModel::Action> drawn;
     std::int64_t selection = 0;
     QVBoxLayout* stack = nullptr;
     Tracking watching;
