@@ -1,6 +1,7 @@
 #include "Panel/Views/LetterIcon.h"
 
 #include "Panel/RowIcon.h"
+#include "Panel/Views/PanelColours.h"
 #include "Platform/Qt/Font.h"
 #include "Views/Color.h"
 #include "Views/ContinuousShape.h"
@@ -21,7 +22,7 @@ void LetterIcon::draw(QPainter& painter, const QWidget* view, QPointF origin, co
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(ContinuousShape::roundedRect(square, kRadius), Color({0, 0, 0, 0.08}, {1, 1, 1, 0.10}).in(view));
     painter.setFont(Font::style(TextStyle::callout, FontWeight::medium).qfont());
-    painter.setPen(Color({0, 0, 0, 0.6}, {1, 1, 1, 0.6}).in(view));
+    painter.setPen(PanelColours::caption().in(view));
     painter.drawText(square, Qt::AlignCenter, letter);
     painter.restore();
 }
