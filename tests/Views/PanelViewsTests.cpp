@@ -221,6 +221,20 @@ TEST_F(PanelViewsTest, TheSearchRowIs56PointsWithAPlainFieldAndTheRightIcon) {
     EXPECT_EQ(view.fieldIcon()->text(), SystemSymbols::text("magnifyingglass"));
 }
 
+TEST_F(PanelViewsTest, AResetPutsTheFocusBackIntoTheSearchField) {
+    SwitcherView view(parts());
+    view.resize(750, 475);
+    QLineEdit elsewhere(&view);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    EXPECT_TRUE(view.field()->hasFocus());
+    elsewhere.setFocus();
+    ASSERT_TRUE(elsewhere.hasFocus());
+    model->reset();
+    settle();
+    EXPECT_TRUE(view.field()->hasFocus());
+}
+
 TEST_F(PanelViewsTest, TypingWritesTheQueryAndRowsKeepTheirIds) {
     SwitcherView view(parts());
     view.resize(750, 475);

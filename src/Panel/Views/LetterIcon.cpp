@@ -1,6 +1,5 @@
 #include "Panel/Views/LetterIcon.h"
 
-#include "Panel/RowIcon.h"
 #include "Panel/Views/PanelColours.h"
 #include "Platform/Qt/Font.h"
 #include "Views/Color.h"
@@ -9,12 +8,6 @@
 #include <QPainter>
 
 namespace norvale {
-
-LetterIcon::LetterIcon(const std::string& host, QWidget* parent)
-    : QWidget(parent), shown(QString::fromStdString(RowIcon::ofLetter(host).letter)) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(kSide, kSide);
-}
 
 void LetterIcon::draw(QPainter& painter, const QWidget* view, QPointF origin, const QString& letter) {
     const QRectF square(origin, QSizeF(kSide, kSide));
@@ -25,11 +18,6 @@ void LetterIcon::draw(QPainter& painter, const QWidget* view, QPointF origin, co
     painter.setPen(PanelColours::caption().in(view));
     painter.drawText(square, Qt::AlignCenter, letter);
     painter.restore();
-}
-
-void LetterIcon::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    draw(painter, this, {0, 0}, shown);
 }
 
 }  // namespace norvale
