@@ -358,6 +358,9 @@ void SwitcherView::scrolledTo() {
 void SwitcherView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     searchField->setFocus(Qt::OtherFocusReason);
+    // The panel may not have been there to fit while the view was being made for it.
+    if (!shownOnce && fitted && parts.fit) parts.fit(*fitted, parts.model->query().empty());
+    shownOnce = true;
 }
 
 bool SwitcherView::eventFilter(QObject* watched, QEvent* event) {
