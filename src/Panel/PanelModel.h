@@ -14,7 +14,9 @@
 //
 // The class is spread over several files: state and selection here and in PanelModel.cpp, the caches in
 // PanelModel+Index.cpp, the window ranking in PanelModel+Ranking.cpp, the active account in
-// PanelModel+Account.cpp, running rows in PanelModel+Confirm.cpp, the row types in PanelModel+Item.cpp.
+// PanelModel+Account.cpp, the row types in PanelModel+Item.cpp; a row's action lines in
+// PanelModel+Actions.cpp, what they run in PanelModel+Commands.cpp, running a chosen row in
+// PanelModel+Confirm.cpp and PanelModel+Run.cpp, the keys in PanelModel+Keys.cpp over PanelKeys.
 
 #include "Browsers/Favicons.h"
 #include "Model/Account.h"
@@ -644,6 +646,9 @@ public:
     Task<void> raise(Item row);
     // The bottom bar's hint for Return.
     std::string primaryLabel();
+    // The hint for Return over a row (none: no row selected), or while the "Open in" picker shows;
+    // `open` tells of an account row whether it has a window, of a saved row whether its window is open.
+    static std::string primaryLabel(const std::optional<Item>& row, bool choosing, bool open);
     // What pinning a browser or app window row stores; none for any other row.
     std::optional<WindowPin> pinnedWindow(const Item& row);
     // Whether the pin's tab or window can be switched to now: a tab pin always, a window pin while its
