@@ -150,7 +150,8 @@ void registerPanelSnapshots(SnapshotRegistry& registry) {
     for (const auto& [name, mode] : modes)
         registry.add(std::string("SwitcherView.") + name, [mode](const std::string& scene) { return panel(scene, mode, ""); });
     registry.add("SwitcherView.query", [](const std::string& scene) { return panel(scene, Mode::all, "doc"); });
-    registry.add("SwitcherView.empty", [](const std::string& scene) { return panel(scene, Mode::all, "zzqx"); });
+    // The Saved mode offers no web search, so a query that finds nothing leaves the panel empty.
+    registry.add("SwitcherView.empty", [](const std::string& scene) { return panel(scene, Mode::saved, "zzqx"); });
     registry.add("AccountChips", chips);
     registry.add("DestinationList", destinations);
 }

@@ -301,5 +301,75 @@ TEST_F(RowCommandsTest, LinesOnOtherAppsReachTheDesktop) {
     EXPECT_EQ(calls(CallKind::terminate), (Strings{std::to_string(notes)}));
 }
 
+TEST_F(RowCommandsTest, MinimizeAndCloseWindowActOnTheWindowTheLastReadSaw) {
+    int notes = desktop().addApp(sim::SimDesktop::App{.bundleIdentifier = "com.example.Notes", .name = "Notes"});
+    std::uint32_t ideas = desktop().addWindow(
+        sim::SimDesktop::Window{.pid = notes, .frame = Rect{{100, 100}, {800, 600}}, .title = "Ideas"});
+    std::uint32_t shopping = desktop().addWindow(
+        sim::SimDesktop::Window{.pid = notes, .frame = Rect{{120, 120}, {800, 600}}, .title = "Shopping"});
+    spawn(apps.refresh());
+    loop.runUntilIdle();
+    auto row = [&](std::uint32_t number) {
+        for (const AppWindow& window : apps.windows()) {
+            if (window.windowID == number) return Item{window};
+        }
+        ADD_FAILURE() << "no app window " << number;
+        return Item{AppWindow{}};
+    };
+
+    runLine(row(ideas), "minimize");
+    runLine(row(shopping), "closeWindow");
+    loop.runUntilIdle();
+    EXPECT_TRUE(desktop().window(ideas)->minimized);
+    EXPECT_FALSE(desktop().window(shopping));
+    EXPECT_EQ(hidden, 0);
+}
+
+TEST_F(RowCommandsTest, TheDuplicatesLineClosesTheExtraCopiesAndKeepsThePanelOpen) {
+    scripted(chrome.bundleID).listing = std::vector<BrowserTab>{
+        chromeTab(1, "inbox", "Inbox", "https://mail.example.com/inbox", true),
+        chromeTab(1, "again", "Inbox", "https://mail.example.com/inbox"),
+    };
+    refresh();
+    runLine(Item{liveTab("inbox")}, "duplicates");
+    loop.runUntilIdle();
+    EXPECT_EQ(chromeSource().closedTabs.size(), 1u);
+    EXPECT_EQ(hidden, 0);
+}
+
+// A model with the program's own app opener, which wakes a pinned window's app.
+class AppOpenerTest : public RowCommandsTest {
+protected:
+    void openWindowPinOf(const std::string& app) {
+        std::shared_ptr<PanelModel> own = PanelModel::make(stores(installed));
+        own->onDone = [] {};
+        own->open(Pin{.id = Uuid::random(), .browser = app, .title = "Somewhere",
+                      .window = PinnedWindow{.appName = "Somewhere"}});
+        // The wake-up looks for the window twice, then lets go of the model.
+        loop.advance(6);
+    }
+};
+
+TEST_F(AppOpenerTest, ARunningAppIsShownAndBroughtForward) {
+    int notes = desktop().addApp(sim::SimDesktop::App{.bundleIdentifier = "com.example.Notes", .name = "Notes", .hidden = true});
+    openWindowPinOf("com.example.Notes");
+    EXPECT_FALSE(desktop().app(notes)->hidden);
+    EXPECT_EQ(calls(CallKind::yieldActivation).size(), 1u);
+    EXPECT_EQ(desktop().frontmostPid(), notes);
+    EXPECT_TRUE(calls(CallKind::openApplication).empty());
+}
+
+TEST_F(AppOpenerTest, AnAppThatIsNotRunningIsLaunchedAndAnUnknownOneLeftAlone) {
+    sim::SimDesktop::Bundle designer{.path = "/Applications/Designer.app"};
+    designer.info.identifier = "com.example.Designer";
+    designer.info.name = "Designer";
+    desktop().addBundle(designer);
+
+    openWindowPinOf("com.example.Unknown");
+    EXPECT_TRUE(calls(CallKind::openApplication).empty());
+    openWindowPinOf("com.example.Designer");
+    EXPECT_EQ(calls(CallKind::openApplication), (Strings{"/Applications/Designer.app"}));
+}
+
 }  // namespace
 }  // namespace norvale::testing

@@ -3,6 +3,7 @@
 
 #include "Panel/SectionsFixture.h"
 
+#include "Panel/PanelController.h"
 #include "Panel/Views/AccountChips.h"
 #include "Panel/Views/BarHint.h"
 #include "Panel/Views/BottomBar.h"
@@ -13,6 +14,7 @@
 #include "Panel/Views/RowIconView.h"
 #include "Panel/Views/RowView.h"
 #include "Panel/Views/SectionHeader.h"
+#include "Panel/Views/SwitcherPanel.h"
 #include "Panel/Views/SwitcherView.h"
 #include "Platform/Qt/QtAppearance.h"
 #include "Platform/Qt/SystemSymbols.h"
@@ -191,6 +193,10 @@ TEST_F(PanelViewsTest, ThePanelFitsItsHeightAnimatedOnlyWithAnEmptyQuery) {
     view.resize(750, 475);
     ASSERT_FALSE(fits.empty());
     EXPECT_TRUE(fits.back().second);
+    // Once more when it first comes on screen, for a panel that was not there to fit yet.
+    fits.clear();
+    view.show();
+    ASSERT_EQ(fits.size(), 1u);
     fits.clear();
     // The Saved mode offers no web search, so a query that finds nothing leaves no section.
     model->setMode(PanelModel::Mode::saved);
@@ -208,6 +214,30 @@ TEST_F(PanelViewsTest, ThePanelFitsItsHeightAnimatedOnlyWithAnEmptyQuery) {
     EXPECT_TRUE(fits.back().second);
 }
 
+TEST_F(PanelViewsTest, TheShownPanelTakesTheHeightItsViewNeedsKeepingItsTop) {
+    desktop().setScreens({Screen{.frame = {{0, 0}, {1440, 900}}, .visibleFrame = {{0, 0}, {1440, 875}}}});
+    desktop().setPointer({700, 450});
+    HotkeyCenter center{UserDefaults::app(), platform::hotKeys()};
+    PanelController controller{PanelController::Parts{
+        .model = model, .hotkeys = center, .history = history, .store = store, .installed = installed}};
+    controller.makePanel = [&](Appearance) {
+        auto made = parts();
+        made.fit = [&controller](double height, bool animated) { controller.fit(height, animated); };
+        return SwitcherPanel::makeSearchPanel(std::move(made));
+    };
+    controller.show();
+    settle();
+    auto* panel = dynamic_cast<SwitcherPanel*>(controller.window());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->searchView(), nullptr);
+    ASSERT_TRUE(panel->searchView()->fittedHeight());
+    EXPECT_GT(*panel->searchView()->fittedHeight(), 164);
+    EXPECT_EQ(panel->frame().size.height, *panel->searchView()->fittedHeight());
+    // The top edge stays where the placement put it: 745 points up.
+    EXPECT_EQ(panel->frame().maxY(), 745);
+    controller.hide();
+}
+
 TEST_F(PanelViewsTest, TheSearchRowIs56PointsWithAPlainFieldAndTheRightIcon) {
     SwitcherView view(parts());
     view.resize(750, 475);
@@ -219,6 +249,20 @@ TEST_F(PanelViewsTest, TheSearchRowIs56PointsWithAPlainFieldAndTheRightIcon) {
     EXPECT_EQ(view.bar()->height(), 36);
     EXPECT_EQ(view.chips()->height(), 28);
     EXPECT_EQ(view.fieldIcon()->text(), SystemSymbols::text("magnifyingglass"));
+}
+
+TEST_F(PanelViewsTest, AResetPutsTheFocusBackIntoTheSearchField) {
+    SwitcherView view(parts());
+    view.resize(750, 475);
+    QLineEdit elsewhere(&view);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    EXPECT_TRUE(view.field()->hasFocus());
+    elsewhere.setFocus();
+    ASSERT_TRUE(elsewhere.hasFocus());
+    model->reset();
+    settle();
+    EXPECT_TRUE(view.field()->hasFocus());
 }
 
 TEST_F(PanelViewsTest, TypingWritesTheQueryAndRowsKeepTheirIds) {

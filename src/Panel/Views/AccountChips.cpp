@@ -1,5 +1,6 @@
 #include "Panel/Views/AccountChips.h"
 
+#include "Panel/Views/PanelColours.h"
 #include "Runtime/Localized.h"
 #include "Runtime/MainLoop.h"
 #include "Views/BrowserIcon.h"
@@ -7,7 +8,6 @@
 #include "Views/TextLabel.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -76,7 +76,7 @@ void AccountChips::rebuild() {
                 link->setFont(Font::style(TextStyle::callout).qfont());
                 link->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0 0 0 6px; "
                                                    "color: %1; }")
-                                        .arg(Color({0, 0, 0, 0.42}, {1, 1, 1, 0.40}).in(this).name(QColor::HexArgb)));
+                                        .arg(PanelColours::secondary().in(this).name(QColor::HexArgb)));
                 connect(link, &QPushButton::clicked, this, [this] {
                     if (openPermissions) openPermissions();
                 });
@@ -95,9 +95,8 @@ void AccountChips::rebuild() {
 
 AccountChips::Chip::Chip(std::string name, std::optional<BrowserKind> browser, bool isOn, std::function<void()> action,
                          QWidget* parent)
-    : QWidget(parent), title(std::move(name)), on(isOn), action(std::move(action)) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_Hover);
+    : HoverArea(parent), title(std::move(name)), on(isOn) {
+    onClick = std::move(action);
     setFixedHeight(kHeight);
     setCursor(Qt::PointingHandCursor);
     auto* line = new QHBoxLayout(this);
@@ -105,34 +104,20 @@ AccountChips::Chip::Chip(std::string name, std::optional<BrowserKind> browser, b
     line->setSpacing(6);
     if (browser) line->addWidget(new BrowserIcon(*browser, 14, this), 0, Qt::AlignVCenter);
     line->addWidget(new TextLabel(QString::fromStdString(title), this, Font::style(TextStyle::subheadline),
-                                  on ? Color({0, 0, 0, 1}, {1, 1, 1, 1}) : Color({0, 0, 0, 0.6}, {1, 1, 1, 0.6})),
+                                  on ? PanelColours::full() : PanelColours::caption()),
                     0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 QColor AccountChips::Chip::fill() const {
-    if (on) return Color({0, 0, 0, 0.09}, {1, 1, 1, 0.10}).in(this);
-    return Color({0, 0, 0, 0.045}, {1, 1, 1, hovering ? 0.05 : 0.06}).in(this);
+    if (on) return PanelColours::selectedFill().in(this);
+    return Color({0, 0, 0, 0.045}, {1, 1, 1, isHovering() ? 0.05 : 0.06}).in(this);
 }
 
 void AccountChips::Chip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(ContinuousShape::capsule(QRectF(rect())), fill());
-}
-
-void AccountChips::Chip::enterEvent(QEnterEvent*) {
-    hovering = true;
-    update();
-}
-
-void AccountChips::Chip::leaveEvent(QEvent*) {
-    hovering = false;
-    update();
-}
-
-void AccountChips::Chip::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && action) action();
 }
 
 }  // namespace norvale

@@ -11,8 +11,8 @@
 
 #include "Model/Account.h"
 #include "Panel/PanelModel.h"
+#include "Panel/Views/HoverArea.h"
 #include "Runtime/Observed.h"
-#include "Views/Color.h"
 
 #include <QScrollArea>
 #include <QWidget>
@@ -61,7 +61,7 @@ private:
 // One chip: an optional 14-point browser icon and the name, 10 points of padding at each side, 24
 // points high on a capsule; lit, it reads at full strength on the stronger fill. No Q_OBJECT: the
 // meta-object compiler cannot read nested classes, and a chip needs no signals.
-class AccountChips::Chip : public QWidget {
+class AccountChips::Chip : public HoverArea {
 public:
     static constexpr int kHeight = 24;
 
@@ -70,21 +70,15 @@ public:
 
     const std::string& name() const { return title; }
     bool isOn() const { return on; }
-    bool isHovering() const { return hovering; }
     // The capsule's fill in the chip's appearance now.
     QColor fill() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     std::string title;
     bool on = false;
-    std::function<void()> action;
-    bool hovering = false;
 };
 
 }  // namespace norvale

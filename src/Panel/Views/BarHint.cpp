@@ -1,5 +1,6 @@
 #include "Panel/Views/BarHint.h"
 
+#include "Panel/Views/PanelColours.h"
 #include "Platform/Platform.h"
 #include "Platform/Screens.h"
 #include "Views/Color.h"
@@ -8,7 +9,6 @@
 #include "Views/TextLabel.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -16,15 +16,14 @@ namespace norvale {
 
 BarHint::BarHint(std::string label, std::vector<std::string> keys, bool isOn, std::function<void()> action,
                  QWidget* parent)
-    : QWidget(parent), text(std::move(label)), keyTexts(std::move(keys)), on(isOn), action(std::move(action)) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_Hover);
+    : HoverArea(parent), text(std::move(label)), keyTexts(std::move(keys)), on(isOn) {
+    onClick = std::move(action);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(6, 4, 6, 4);
     line->setSpacing(6);
     line->addWidget(new TextLabel(QString::fromStdString(text), this, Font::style(TextStyle::caption),
-                                  Color({0, 0, 0, 0.6}, {1, 1, 1, 0.6})),
+                                  PanelColours::caption()),
                     0, Qt::AlignVCenter);
     QStringList caps;
     for (const auto& key : keyTexts) caps << QString::fromStdString(key);
@@ -32,8 +31,8 @@ BarHint::BarHint(std::string label, std::vector<std::string> keys, bool isOn, st
 }
 
 QColor BarHint::fill() const {
-    if (on) return Color({0, 0, 0, 0.09}, {1, 1, 1, 0.10}).in(this);
-    return Color({0, 0, 0, 0.045 * hoverLevel}, {1, 1, 1, 0.05 * hoverLevel}).in(this);
+    if (on) return PanelColours::selectedFill().in(this);
+    return PanelColours::hoverFill().opacity(hoverLevel).in(this);
 }
 
 void BarHint::paintEvent(QPaintEvent*) {
@@ -44,9 +43,8 @@ void BarHint::paintEvent(QPaintEvent*) {
     painter.fillPath(ContinuousShape::roundedRect(QRectF(rect()), 6), colour);
 }
 
-void BarHint::setHovering(bool over) {
-    hovering = over;
-    const double target = over ? 1 : 0;
+void BarHint::hoverChanged() {
+    const double target = isHovering() ? 1 : 0;
     if (easing) easing->stop();
     if (!isVisible() || platform::screens().reduceMotion()) {
         hoverLevel = target;
@@ -65,14 +63,6 @@ void BarHint::setHovering(bool over) {
     easing->setStartValue(hoverLevel);
     easing->setEndValue(target);
     easing->start();
-}
-
-void BarHint::enterEvent(QEnterEvent*) { setHovering(true); }
-
-void BarHint::leaveEvent(QEvent*) { setHovering(false); }
-
-void BarHint::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && action) action();
 }
 
 }  // namespace norvale

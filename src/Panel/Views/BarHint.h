@@ -5,7 +5,7 @@
 // action is in effect and tinted while the pointer is over it (easing over 0.12 s, at once under reduce
 // motion). The whole padded rectangle takes the click.
 
-#include <QWidget>
+#include "Panel/Views/HoverArea.h"
 
 #include <functional>
 #include <string>
@@ -17,7 +17,7 @@ namespace norvale {
 
 class TextLabel;
 
-class BarHint : public QWidget {
+class BarHint : public HoverArea {
     Q_OBJECT
 public:
     BarHint(std::string label, std::vector<std::string> keys, bool isOn, std::function<void()> action,
@@ -26,24 +26,17 @@ public:
     const std::string& label() const { return text; }
     const std::vector<std::string>& keys() const { return keyTexts; }
     bool isOn() const { return on; }
-    bool isHovering() const { return hovering; }
     // The fill drawn now, in the hint's appearance.
     QColor fill() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void hoverChanged() override;
 
 private:
-    void setHovering(bool over);
-
     std::string text;
     std::vector<std::string> keyTexts;
     bool on = false;
-    std::function<void()> action;
-    bool hovering = false;
     double hoverLevel = 0;
     QVariantAnimation* easing = nullptr;
 };

@@ -2,10 +2,11 @@
 
 #include "Panel/BarStatus.h"
 #include "Panel/Views/BarHint.h"
+#include "Panel/Views/PanelColours.h"
+#include "Platform/Qt/Font.h"
 #include "Runtime/Localized.h"
 #include "Runtime/MainLoop.h"
 #include "Views/Color.h"
-#include "Platform/Qt/Font.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -74,7 +75,7 @@ void BottomBar::rebuild() {
 
 void BottomBar::cutStatus() {
     QPalette palette = statusLabel->palette();
-    palette.setColor(QPalette::WindowText, Color({0, 0, 0, 0.6}, {1, 1, 1, 0.6}).in(this));
+    palette.setColor(QPalette::WindowText, PanelColours::caption().in(this));
     statusLabel->setPalette(palette);
     const int room = std::max(0, statusLabel->width());
     statusLabel->setText(QFontMetrics(statusLabel->font()).elidedText(statusText, Qt::ElideRight, room));

@@ -1,6 +1,7 @@
 #include "Panel/Views/DestinationList.h"
 
 #include "Panel/Views/EdgeDissolve.h"
+#include "Panel/Views/PanelColours.h"
 #include "Panel/Views/RowHighlight.h"
 #include "Panel/Views/SectionHeader.h"
 #include "Runtime/Localized.h"
@@ -17,8 +18,8 @@ namespace norvale {
 
 namespace {
 
-const Color full({0, 0, 0, 1}, {1, 1, 1, 1});
-const Color secondary({0, 0, 0, 0.42}, {1, 1, 1, 0.40});
+const Color full = PanelColours::full();
+const Color secondary = PanelColours::secondary();
 
 }  // namespace
 

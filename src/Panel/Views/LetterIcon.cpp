@@ -1,6 +1,6 @@
 #include "Panel/Views/LetterIcon.h"
 
-#include "Panel/RowIcon.h"
+#include "Panel/Views/PanelColours.h"
 #include "Platform/Qt/Font.h"
 #include "Views/Color.h"
 #include "Views/ContinuousShape.h"
@@ -9,26 +9,15 @@
 
 namespace norvale {
 
-LetterIcon::LetterIcon(const std::string& host, QWidget* parent)
-    : QWidget(parent), shown(QString::fromStdString(RowIcon::ofLetter(host).letter)) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(kSide, kSide);
-}
-
 void LetterIcon::draw(QPainter& painter, const QWidget* view, QPointF origin, const QString& letter) {
     const QRectF square(origin, QSizeF(kSide, kSide));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(ContinuousShape::roundedRect(square, kRadius), Color({0, 0, 0, 0.08}, {1, 1, 1, 0.10}).in(view));
     painter.setFont(Font::style(TextStyle::callout, FontWeight::medium).qfont());
-    painter.setPen(Color({0, 0, 0, 0.6}, {1, 1, 1, 0.6}).in(view));
+    painter.setPen(PanelColours::caption().in(view));
     painter.drawText(square, Qt::AlignCenter, letter);
     painter.restore();
-}
-
-void LetterIcon::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    draw(painter, this, {0, 0}, shown);
 }
 
 }  // namespace norvale

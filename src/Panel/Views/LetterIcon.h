@@ -3,30 +3,23 @@
 // The tile a row shows when nothing better is known of it: the first character of its host text,
 // upper-cased, centred on a 26-point rounded square of radius 7. Every host gets the same colours.
 
-#include <QWidget>
+#include <QPointF>
+#include <QString>
 
-#include <string>
+class QPainter;
+class QWidget;
 
 namespace norvale {
 
-class LetterIcon : public QWidget {
-    Q_OBJECT
+class LetterIcon {
 public:
     static constexpr int kSide = 26;
     static constexpr double kRadius = 7;
 
-    explicit LetterIcon(const std::string& host, QWidget* parent = nullptr);
+    LetterIcon() = delete;
 
-    const QString& letter() const { return shown; }
-
-    // Paints the tile into a 26-point square at `origin`.
+    // Paints the tile of `letter` into a 26-point square at `origin`, in the appearance of `view`.
     static void draw(QPainter& painter, const QWidget* view, QPointF origin, const QString& letter);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString shown;
 };
 
 }  // namespace norvale

@@ -1,11 +1,11 @@
 #include "Panel/Views/RowHighlight.h"
 
+#include "Panel/Views/PanelColours.h"
 #include "Platform/Platform.h"
 #include "Platform/Screens.h"
 #include "Views/ContinuousShape.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -23,9 +23,7 @@ QColor blended(const QColor& from, const QColor& to, double amount) {
 
 }  // namespace
 
-RowHighlight::RowHighlight(double height, double radius, QWidget* parent) : QWidget(parent), radius(radius) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_Hover);
+RowHighlight::RowHighlight(double height, double radius, QWidget* parent) : HoverArea(parent), radius(radius) {
     setFixedHeight(int(height));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     line = new QHBoxLayout(this);
@@ -65,8 +63,8 @@ void RowHighlight::setMenuTarget(bool target) {
 }
 
 QColor RowHighlight::fill() const {
-    QColor resting = (hovering || menuTarget) ? lightFill().in(this) : QColor(0, 0, 0, 0);
-    return blended(resting, selectedFill().in(this), selectionLevel);
+    QColor resting = (isHovering() || menuTarget) ? PanelColours::hoverFill().in(this) : QColor(0, 0, 0, 0);
+    return blended(resting, PanelColours::selectedFill().in(this), selectionLevel);
 }
 
 void RowHighlight::paintEvent(QPaintEvent*) {
@@ -75,20 +73,6 @@ void RowHighlight::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(ContinuousShape::roundedRect(QRectF(rect()), radius), colour);
-}
-
-void RowHighlight::enterEvent(QEnterEvent*) {
-    hovering = true;
-    update();
-}
-
-void RowHighlight::leaveEvent(QEvent*) {
-    hovering = false;
-    update();
-}
-
-void RowHighlight::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick) onClick();
 }
 
 }  // namespace norvale

@@ -5,18 +5,16 @@
 // whole line takes the pointer, and a click runs `onClick`. A change of the selection eases the fill in
 // over 0.12 s, at once under reduce motion; hover and menu-target changes never animate.
 
-#include "Views/Color.h"
+#include "Panel/Views/HoverArea.h"
 
-#include <QWidget>
-
-#include <functional>
+#include <QColor>
 
 class QHBoxLayout;
 class QVariantAnimation;
 
 namespace norvale {
 
-class RowHighlight : public QWidget {
+class RowHighlight : public HoverArea {
     Q_OBJECT
 public:
     static constexpr int kSidePadding = 8;
@@ -28,29 +26,19 @@ public:
     void setMenuTarget(bool target);
     bool isSelected() const { return selected; }
     bool isMenuTarget() const { return menuTarget; }
-    bool isHovering() const { return hovering; }
     // The line's content, between the side paddings.
     QHBoxLayout* content() const { return line; }
 
     // The fill drawn now, in the view's appearance (animations included).
     QColor fill() const;
-    // Black at 9 % on light, white at 10 % on dark; the lighter one black at 4.5 %, white at 5 %.
-    static Color selectedFill() { return Color({0, 0, 0, 0.09}, {1, 1, 1, 0.10}); }
-    static Color lightFill() { return Color({0, 0, 0, 0.045}, {1, 1, 1, 0.05}); }
-
-    std::function<void()> onClick;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     double radius;
     bool selected = false;
     bool menuTarget = false;
-    bool hovering = false;
     double selectionLevel = 0;  // 0 unselected, 1 selected; between the two while the fill eases
     QHBoxLayout* line = nullptr;
     QVariantAnimation* easing = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Browsers/BrowserIcons.h"
 #include "Panel/Views/LetterIcon.h"
+#include "Panel/Views/PanelColours.h"
 #include "Platform/Qt/SystemSymbols.h"
 #include "Views/BrowserIcon.h"
 #include "Views/Color.h"
@@ -37,7 +38,7 @@ protected:
         const QRectF tile(rect());
         painter.fillPath(ContinuousShape::roundedRect(tile, 4), Color({1, 1, 1, 0.55}, {0, 0, 0, 0.40}).in(this));
         painter.setFont(SystemSymbols::font(9));
-        painter.setPen(Color({0, 0, 0, 1}, {1, 1, 1, 1}).in(this));
+        painter.setPen(PanelColours::full().in(this));
         painter.drawText(tile, Qt::AlignCenter, SystemSymbols::text("square.on.square.fill"));
     }
 };
@@ -84,7 +85,7 @@ void RowIconView::paintEvent(QPaintEvent*) {
     }
     case RowIcon::Kind::glyph:
         painter.setFont(SystemSymbols::font(15));
-        painter.setPen(Color({0, 0, 0, 0.42}, {1, 1, 1, 0.40}).in(this));
+        painter.setPen(PanelColours::secondary().in(this));
         painter.drawText(square, Qt::AlignCenter, SystemSymbols::text(choice.symbol));
         return;
     case RowIcon::Kind::letter: LetterIcon::draw(painter, this, {0, 0}, QString::fromStdString(choice.letter)); return;

@@ -1,6 +1,7 @@
 #include "Panel/Views/RowView.h"
 
 #include "Panel/Views/LitText.h"
+#include "Panel/Views/PanelColours.h"
 #include "Panel/Views/RowHighlight.h"
 #include "Panel/Views/RowIconView.h"
 #include "Platform/Qt/SystemSymbols.h"
@@ -16,9 +17,9 @@ namespace norvale {
 
 namespace {
 
-const Color full({0, 0, 0, 1}, {1, 1, 1, 1});
-const Color secondary({0, 0, 0, 0.42}, {1, 1, 1, 0.40});
-const Color litDetail({0, 0, 0, 0.6}, {1, 1, 1, 0.6});
+const Color full = PanelColours::full();
+const Color secondary = PanelColours::secondary();
+const Color litDetail = PanelColours::caption();
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "Panel/Views/SectionHeader.h"
 
+#include "Panel/Views/PanelColours.h"
 #include "Views/TextLabel.h"
 
 #include <QVBoxLayout>
@@ -14,7 +15,7 @@ SectionHeader::SectionHeader(const std::string& title, bool isFirst, QWidget* pa
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(8, top, 8, 2);
     label = new TextLabel(QString::fromStdString(title), this, Font::style(TextStyle::subheadline, FontWeight::medium),
-                          Color({0, 0, 0, 0.6}, {1, 1, 1, 0.6}));
+                          PanelColours::caption());
     label->setFixedHeight(20);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     stack->addWidget(label);

@@ -6,6 +6,7 @@
 #include "Panel/Views/BottomBar.h"
 #include "Panel/Views/DestinationList.h"
 #include "Panel/Views/EdgeDissolve.h"
+#include "Panel/Views/PanelColours.h"
 #include "Panel/Views/RowView.h"
 #include "Panel/Views/SectionHeader.h"
 #include "Platform/Qt/SystemSymbols.h"
@@ -33,9 +34,9 @@ namespace norvale {
 
 namespace {
 
-const Color full({0, 0, 0, 1}, {1, 1, 1, 1});
-const Color caption({0, 0, 0, 0.6}, {1, 1, 1, 0.6});
-const Color secondary({0, 0, 0, 0.42}, {1, 1, 1, 0.40});
+const Color full = PanelColours::full();
+const Color caption = PanelColours::caption();
+const Color secondary = PanelColours::secondary();
 
 constexpr double kRowHeight = 44;
 constexpr int kListSide = 10;
@@ -357,6 +358,9 @@ void SwitcherView::scrolledTo() {
 void SwitcherView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     searchField->setFocus(Qt::OtherFocusReason);
+    // The panel may not have been there to fit while the view was being made for it.
+    if (!shownOnce && fitted && parts.fit) parts.fit(*fitted, parts.model->query().empty());
+    shownOnce = true;
 }
 
 bool SwitcherView::eventFilter(QObject* watched, QEvent* event) {

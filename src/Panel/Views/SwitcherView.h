@@ -150,6 +150,7 @@ private:
     double listHeight = 0;
     double viewportHeight = 0;
     std::optional<double> fitted;
+    bool shownOnce = false;
     std::optional<std::int64_t> focusToken;
     std::optional<std::string> renameID;
     bool renameKnown = false;
