@@ -315,7 +315,9 @@ TEST_F(PanelViewsTest, TheBarShowsItsHintsByState) {
     model->setActionsOpen(false);
     model->chooseDestination();
     settle();
-    if (model->destinations()) EXPECT_EQ(labels(bar), (std::vector<std::string>{"Switch to Tab"}));
+    if (model->destinations()) {
+        EXPECT_EQ(labels(bar), (std::vector<std::string>{"Switch to Tab"}));
+    }
 }
 
 TEST_F(PanelViewsTest, ABrowserThatFailedIsTheBarsStatus) {
