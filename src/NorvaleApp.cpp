@@ -8,6 +8,7 @@
 #include "Model/SavedWindowStore.h"
 #include "Model/TabStore.h"
 #include "Panel/PanelController.h"
+#include "Panel/Views/ActionsMenuPanel.h"
 #include "Panel/Views/SwitcherPanel.h"
 #include "Panel/PanelModel.h"
 #include "Platform/Qt/QtImageDecoder.h"
@@ -16,6 +17,8 @@
 #include "Platform/Qt/SnapshotRegistry.h"
 #include "Platform/Sim/SimMac.h"
 #include "Runtime/Log.h"
+#include "Staged/ActionsMenuSnapshots.h"
+#include "Staged/PanelSnapshots.h"
 #include "Staged/SettingsSnapshots.h"
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
@@ -23,6 +26,7 @@
 #include "Switcher/Views/ChainIndicatorSnapshots.h"
 #include "Switcher/Views/ChainIndicatorWindow.h"
 #include "Switcher/WindowChain.h"
+#include "Views/PlatformStyle.h"
 #include "Views/ViewKitSnapshots.h"
 
 #include <QApplication>
@@ -82,6 +86,7 @@ void linkWindowChain(const std::shared_ptr<PanelModel>& panel) {
 int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     chooseOffscreenWithoutDisplay();
     QApplication application(argc, argv);
+    PlatformStyle::install(application);
     QtMainLoop loop;
 
     std::unique_ptr<sim::SimMac> mac;
@@ -114,7 +119,10 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     // The panel's model reads the stores the followers were just linked to.
     // The search panel's window is a Qt panel; the controller that shows it knows only its interface.
     PanelController& panel = PanelController::shared();
-    panel.makePanel = [](Appearance) { return SwitcherPanel::makeSearchPanel(); };
+    // The search view draws the panel model; the settings' opener and the Return hint's text are handed in
+    // here once their owners exist.
+    panel.makePanel = [](Appearance) { return SwitcherPanel::makeSearchPanel(SwitcherPanel::sharedParts({}, {})); };
+    panel.makeMenu = [model = panel.model] { return ActionsMenuPanel::make(model); };
     linkWindowChain(panel.model);
     TryRun run(panel.model);
     spawn(run.start());
@@ -173,6 +181,8 @@ int main(int argc, char** argv) {
     registerSharedViewSnapshots(SnapshotRegistry::shared());
     registerSettingsSnapshots(SnapshotRegistry::shared());
     registerChainIndicatorSnapshots(SnapshotRegistry::shared());
+    registerActionsMenuSnapshots(SnapshotRegistry::shared());
+    registerPanelSnapshots(SnapshotRegistry::shared());
     if (arguments.empty()) {
         std::fputs("Norvale runs here against a simulated Mac.\n", stderr);
         std::fputs(kUsage, stderr);

@@ -1,5 +1,6 @@
 #include "Panel/PanelController.h"
 
+#include "Panel/PanelMetrics.h"
 #include "Platform/Events.h"
 #include "Platform/Platform.h"
 #include "Runtime/MainLoop.h"
@@ -64,6 +65,9 @@ PanelController::PanelController(Parts parts)
     model->onDone = [this, alive] {
         if (alive.lock()) hide();
     };
+    model->onActionsChanged = [this, alive](bool open) {
+        if (alive.lock()) showMenu(open);
+    };
 }
 
 std::optional<Rect> PanelController::placement(const std::vector<Screen>& screens, const std::optional<Screen>& main,
@@ -80,6 +84,11 @@ Rect PanelController::fitted(const Rect& frame, double height) {
     return Rect{{frame.minX(), frame.maxY() - height}, {frame.size.width, height}};
 }
 
+Rect PanelController::menuFrame(const Rect& panelFrame, double width, std::size_t lines) {
+    return Rect{{panelFrame.maxX() - kMenuInset - width, panelFrame.minY() + kMenuLift},
+                {width, PanelMetrics::menuHeight(lines)}};
+}
+
 PanelWindow* PanelController::currentPanel() {
     const Appearance look = platform::application().effectiveAppearance();
     if (panel && panelLook == look) return panel.get();
@@ -91,8 +100,9 @@ PanelWindow* PanelController::currentPanel() {
     panelLook = look;
     std::weak_ptr<int> alive = lifetime;
     panel->onResignKey = [this, alive] {
-        if (alive.lock()) hide();
+        if (alive.lock()) windowDidResignKey();
     };
+    panel->onContextClick = [this, alive](Point location) { return alive.lock() && contextClick(location); };
     return panel.get();
 }
 
@@ -100,21 +110,19 @@ void PanelController::show() {
     PanelWindow* window = currentPanel();
     if (!window) return;
     hiding = false;
-    // The panel's view fits the height to what the model shows once it has laid it out; until then the
-    // panel keeps the height it has.
-    const double height = window->frame().size.height;
     if (model->cycling()) {
         // A hold that started cycling before the delayed show: the list is already there, so no entrance.
-        position(*window, height);
+        position(*window, PanelMetrics::height(*model));
         window->setAlpha(1);
     } else {
         model->reset();
         const auto& readAt = installed.readAt();
         if (!readAt || MainLoop::current().now() - *readAt >= kAppsMaxAge) installed.refresh();
-        position(*window, height);
+        position(*window, PanelMetrics::height(*model));
         enter(*window);
     }
     window->makeKeyAndOrderFront();
+    installKeys();
     NotificationCenter::shared().post(kDidOpen);
     spawn(refreshTabs(store));
 }
@@ -133,7 +141,20 @@ void PanelController::enter(PanelWindow& window) {
     window.enter(kEntrance);
 }
 
+void PanelController::installKeys() {
+    if (keyMonitor) return;
+    std::weak_ptr<int> alive = lifetime;
+    keyMonitor = platform::events().addLocalMonitor(
+        eventMask(EventType::keyDown), [this, alive](const Event& event) -> std::optional<Event> {
+            // Keys typed into the program's other windows (the settings, the switcher) pass untouched.
+            if (!alive.lock() || !panel || !panel->isKeyWindow()) return event;
+            if (model->handle(event)) return std::nullopt;
+            return event;
+        });
+}
+
 void PanelController::hide() {
+    keyMonitor.cancel();
     model->setActionsOpen(false);
     presses.endHold();
     if (model->cycling()) model->setCycling(false);
@@ -161,14 +182,74 @@ void PanelController::hide() {
 void PanelController::fit(double height, bool animated) {
     if (!panel || panel->frame().size.height == height) return;
     const Rect frame = fitted(panel->frame(), height);
+    std::weak_ptr<int> alive = lifetime;
     if (panel->isVisible() && animated && !platform::screens().reduceMotion()) {
-        panel->animateFrame(frame, kResize, [] {});
+        panel->animateFrame(frame, kResize, [this, alive] {
+            if (alive.lock()) placeMenu();
+        });
         return;
     }
-    std::weak_ptr<int> alive = lifetime;
     MainLoop::current().post([this, alive, frame] {
-        if (alive.lock() && panel) panel->setFrame(frame);
+        if (!alive.lock() || !panel) return;
+        panel->setFrame(frame);
+        placeMenu();
     });
+}
+
+void PanelController::showMenu(bool open) {
+    if (!panel) return;
+    if (!open) {
+        // The same child panel serves the next opening.
+        if (menu && menu->isVisible()) {
+            panel->removeChildWindow(*menu);
+            menu->orderOut();
+        }
+        return;
+    }
+    if (!menu && makeMenu) menu = makeMenu();
+    if (!menu) return;
+    // Placed while it is still hidden, so that it appears where it belongs, as high as its lines need.
+    const Rect frame = menuPlace();
+    // Reading the lines closes a menu whose row left the rows.
+    if (!model->actionsOpen()) return;
+    menu->setFrame(frame);
+    const bool still = platform::screens().reduceMotion();
+    menu->setAlpha(still ? 1 : 0);
+    panel->addChildWindow(*menu);
+    if (!still) menu->fadeIn(kMenuFadeIn);
+}
+
+void PanelController::placeMenu() {
+    if (!panel || !menu || !menu->isVisible()) return;
+    const Rect frame = menuPlace();
+    // Reading the lines closes a menu whose row left the rows.
+    if (menu->isVisible()) menu->setFrame(frame);
+}
+
+Rect PanelController::menuPlace() {
+    std::vector<PanelModel::Action> lines;
+    if (auto row = model->menuTarget()) lines = model->actions(*row);
+    return menuFrame(panel->frame(), PanelMetrics::menuWidth(lines, menu->textWidths()), lines.size());
+}
+
+bool PanelController::contextClick(Point location) {
+    if (!panel) return false;
+    const std::optional<double> listY = panel->listY(location);
+    if (!listY) return false;
+    const std::optional<PanelModel::Item> row = model->item(*listY);
+    if (!row) return false;
+    const std::vector<PanelModel::Action> lines = model->actions(*row);
+    if (lines.empty()) return false;
+    // The clicked row is drawn as the menu's target while the menu is open; the selection stays.
+    model->setMenuItem(row->id());
+    contextMenuOpen = true;
+    panel->popUpMenu(lines, location);
+    contextMenuOpen = false;
+    model->setMenuItem(std::nullopt);
+    // The window toolkit gives an open menu the keyboard; the panel takes it back, as a panel whose
+    // menu closed is still the key window, unless the chosen line hid it.
+    if (isShown() && !panel->isKeyWindow()) panel->makeKeyAndOrderFront();
+    return true;
 }
 
 }  // namespace norvale

@@ -1,5 +1,7 @@
 #include "Panel/PanelMetrics.h"
 
+#include "Panel/PanelModel.h"
+
 namespace norvale {
 
 namespace {
@@ -26,6 +28,16 @@ double PanelMetrics::viewport(std::int64_t headers, std::int64_t rows, bool chip
 double PanelMetrics::destinationsHeight(std::int64_t destinations, bool chips) {
     const double list = double(std::max<std::int64_t>(destinations, 1)) * kRowHeight + kDestinationHeader + kListExtra;
     return std::min(kLargestHeight, list + topArea(chips) + kBottomBar);
+}
+
+double PanelMetrics::height(PanelModel& model) {
+    const bool chips = model.showsChips();
+    if (const auto& destinations = model.destinations())
+        return destinationsHeight(std::int64_t(destinations->size()), chips);
+    const auto& sections = model.sections();
+    std::int64_t rows = 0;
+    for (const auto& section : sections) rows += std::int64_t(section.items.size());
+    return height(std::int64_t(sections.size()), rows, chips);
 }
 
 double PanelMetrics::lineWidth(std::string_view title, const std::vector<std::string>& keys, const TextWidths& widths) {

@@ -15,12 +15,15 @@
 #include <algorithm>
 #include <cmath>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace norvale {
+
+class PanelModel;
 
 // What the menu's width reads of a line: its title and its key-cap texts.
 template <typename Line>
@@ -46,6 +49,9 @@ public:
     static constexpr double kEmptyHeightWithChips = 192;
     static constexpr double kNarrowestMenu = 276;
     static constexpr double kWidestMenu = 726;
+    // The actions menu's lines, and its padding above and below them.
+    static constexpr double kMenuLineHeight = 32;
+    static constexpr double kMenuPadding = 6;
     // The destination list has one header, the first.
     static constexpr double kDestinationHeader = kHeaderHeight + kFirstHeaderGap;
 
@@ -55,7 +61,14 @@ public:
     static double viewport(std::int64_t headers, std::int64_t rows, bool chips);
     // The panel's height while the "Open in" list shows `destinations` destinations (one row at least).
     static double destinationsHeight(std::int64_t destinations, bool chips);
+    // The panel's height for what the model shows now: the "Open in" list while it is open, else the
+    // current sections. Read under observation, a view that asks is drawn again when the answer changes.
+    static double height(PanelModel& model);
 
+    // The actions menu's height: a line for each line, one at least, with the padding.
+    static double menuHeight(std::size_t lines) {
+        return double(std::max<std::size_t>(lines, 1)) * kMenuLineHeight + 2 * kMenuPadding;
+    }
     // The width one line of the actions menu needs.
     static double lineWidth(std::string_view title, const std::vector<std::string>& keys, const TextWidths& widths);
     // The menu's width for the widest of these line widths.

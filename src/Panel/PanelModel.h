@@ -328,6 +328,11 @@ public:
     void step(std::int64_t delta);
     // The row at `selection`, none when it is outside the rows.
     std::optional<Item> selected();
+    // The sections shown now, in display order.
+    const std::vector<Section>& sections() {
+        version();
+        return current().sections;
+    }
     // Runs the given row, or the selected one: most rows hide the panel and then start their action.
     void confirm(std::optional<Item> row = std::nullopt);
     // The row under a point of the list's content, `listY` points down from its top; none on a header
@@ -351,6 +356,10 @@ public:
     bool hasWindow(const Account& account);
     // Whether more than one of the account chips belongs to the browser.
     bool hasSeveralProfiles(const BrowserKind& browser);
+    // The account chips, in order, and whether some running browser's profiles are only partly known,
+    // as the account strip shows them.
+    const std::vector<Account>& chips() { return currentIndex().chips; }
+    bool partlyKnown() { return currentIndex().partlyKnown; }
     // The row of a tab: for a tab of the search index's own list, the row made with the index, shared
     // and not copied; for any other tab a new row.
     Item tabItem(const BrowserTab& tab);

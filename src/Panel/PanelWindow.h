@@ -5,11 +5,16 @@
 // implements it; frames are in the program's coordinates (points, origin bottom-left, y up). Animations
 // report their end on the main loop, and a window destroyed mid-animation reports nothing.
 
+#include "Panel/PanelModel.h"
 #include "Platform/Geometry.h"
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace norvale {
+
+class MenuPanel;
 
 class PanelWindow {
 public:
@@ -25,6 +30,19 @@ public:
     virtual void setAlpha(double alpha) = 0;
     virtual void makeKeyAndOrderFront() = 0;
     virtual void orderOut() = 0;
+    // It has the keyboard: the keys typed now are meant for it.
+    virtual bool isKeyWindow() const = 0;
+
+    // Keeps the child panel above this one and orders it front; it goes out with this panel.
+    virtual void addChildWindow(MenuPanel& child) = 0;
+    virtual void removeChildWindow(MenuPanel& child) = 0;
+
+    // Locations in the window are the window's own points, origin bottom-left, y up, as an event's.
+    // Where a location falls in the panel's list: points down from the top of the list's content, none
+    // unless it is over the visible part of the list.
+    virtual std::optional<double> listY(Point location) const = 0;
+    // The lines as a context menu at the location; returns once the menu closed, after the chosen line ran.
+    virtual void popUpMenu(const std::vector<PanelModel::Action>& lines, Point location) = 0;
 
     // The entrance: from clear to opaque over `seconds`, easing out.
     virtual void enter(double seconds) = 0;
@@ -35,6 +53,9 @@ public:
 
     // Another window took the keyboard.
     std::function<void()> onResignKey;
+    // A right click, or a click with Control held, at a location; true when it was taken, which keeps it
+    // from the views.
+    std::function<bool(Point)> onContextClick;
 };
 
 }  // namespace norvale

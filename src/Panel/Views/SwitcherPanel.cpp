@@ -1,7 +1,19 @@
 #include "Panel/Views/SwitcherPanel.h"
 
+#include "Browsers/Favicons.h"
+#include "Model/InstalledApps.h"
+#include "Model/PinStore.h"
+#include "Model/TabStore.h"
+#include "Panel/Measure.h"
+#include "Panel/MenuPanel.h"
+#include "Panel/PanelController.h"
+#include "Panel/Views/RowMenu.h"
+#include "Panel/Views/ScrollViewLookup.h"
 #include "Platform/Qt/QtAnimation.h"
+#include "Platform/Qt/QtMenu.h"
 #include "Views/GlassView.h"
+
+#include <QVBoxLayout>
 
 namespace norvale {
 
@@ -14,12 +26,58 @@ SwitcherPanel::SwitcherPanel(const Rect& contentRect)
     QtPanel::onResignKey = [this] {
         if (PanelWindow::onResignKey) PanelWindow::onResignKey();
     };
+    QtPanel::onContextClick = [this](QPoint point) {
+        return PanelWindow::onContextClick && PanelWindow::onContextClick(Point{double(point.x()), height() - double(point.y())});
+    };
+}
+
+void SwitcherPanel::addChildWindow(MenuPanel& child) {
+    if (auto* panel = dynamic_cast<QtPanel*>(&child)) {
+        QtPanel::addChildWindow(panel);
+        panel->orderFront();
+    }
+}
+
+void SwitcherPanel::removeChildWindow(MenuPanel& child) {
+    if (auto* panel = dynamic_cast<QtPanel*>(&child)) QtPanel::removeChildWindow(panel);
+}
+
+std::optional<double> SwitcherPanel::listY(Point location) const {
+    return ScrollViewLookup::listY(contentView(), QPoint(int(location.x), int(height() - location.y)));
+}
+
+void SwitcherPanel::popUpMenu(const std::vector<PanelModel::Action>& lines, Point location) {
+    QtMenu::popUp(RowMenu::menu(lines), QPoint(int(location.x), int(height() - location.y)), this);
 }
 
 std::unique_ptr<PanelWindow> SwitcherPanel::makeSearchPanel() {
     auto panel = std::make_unique<SwitcherPanel>(kSearchPanelRect);
     panel->setContentView(new GlassView(kCornerRadius));
     return panel;
+}
+
+std::unique_ptr<PanelWindow> SwitcherPanel::makeSearchPanel(SwitcherView::Parts parts) {
+    auto panel = std::make_unique<SwitcherPanel>(kSearchPanelRect);
+    auto* glass = new GlassView(kCornerRadius);
+    auto* stack = new QVBoxLayout(glass);
+    stack->setContentsMargins(0, 0, 0, 0);
+    panel->view = new SwitcherView(std::move(parts), glass);
+    stack->addWidget(panel->view);
+    panel->setContentView(glass);
+    return panel;
+}
+
+SwitcherView::Parts SwitcherPanel::sharedParts(std::function<void()> openPermissions,
+                                               std::function<std::string()> returnLabel) {
+    return SwitcherView::Parts{.model = PanelController::shared().model,
+                               .store = TabStore::shared(),
+                               .favicons = Favicons::shared(),
+                               .pins = PinStore::shared(),
+                               .installed = InstalledApps::shared(),
+                               .measure = Measure::shared(),
+                               .fit = [](double height, bool animated) { PanelController::shared().fit(height, animated); },
+                               .openPermissions = std::move(openPermissions),
+                               .returnLabel = std::move(returnLabel)};
 }
 
 void SwitcherPanel::enter(double seconds) {

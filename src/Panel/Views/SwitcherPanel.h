@@ -7,6 +7,7 @@
 // controller. For the search panel its content is a glass background with corners of 26 points.
 
 #include "Panel/PanelWindow.h"
+#include "Panel/Views/SwitcherView.h"
 #include "Platform/Qt/QtPanel.h"
 
 #include <memory>
@@ -19,8 +20,16 @@ public:
 
     explicit SwitcherPanel(const Rect& contentRect);
 
-    // The search panel, 750 x 164 points until the controller places it.
+    // The search panel, 750 x 164 points until the controller places it: the glass alone, or the glass
+    // with the search view drawn over it.
     static std::unique_ptr<PanelWindow> makeSearchPanel();
+    static std::unique_ptr<PanelWindow> makeSearchPanel(SwitcherView::Parts parts);
+    // The search view's parts over the process's own model, stores and controller. The settings window
+    // and the Return hint's text live elsewhere, so the caller hands them in.
+    static SwitcherView::Parts sharedParts(std::function<void()> openPermissions,
+                                           std::function<std::string()> returnLabel);
+
+    SwitcherView* searchView() const { return view; }
 
     Rect frame() const override { return QtPanel::frame(); }
     void setFrame(const Rect& frame) override { QtPanel::setFrame(frame); }
@@ -29,9 +38,17 @@ public:
     void setAlpha(double alpha) override { QtPanel::setAlpha(alpha); }
     void makeKeyAndOrderFront() override { QtPanel::makeKeyAndOrderFront(); }
     void orderOut() override { QtPanel::orderOut(); }
+    bool isKeyWindow() const override { return QtPanel::isKeyWindow(); }
+    void addChildWindow(MenuPanel& child) override;
+    void removeChildWindow(MenuPanel& child) override;
+    std::optional<double> listY(Point location) const override;
+    void popUpMenu(const std::vector<PanelModel::Action>& lines, Point location) override;
     void enter(double seconds) override;
     void fadeOut(double seconds, Completion done) override;
     void animateFrame(const Rect& frame, double seconds, Completion done) override;
+
+private:
+    SwitcherView* view = nullptr;
 };
 
 }  // namespace norvale

@@ -56,7 +56,12 @@ QString QtMenu::keyEquivalentText(const MenuItem& item) {
     QString text;
     for (const auto& [bit, glyph] : modifierGlyphs)
         if (item.modifiers & bit) text += QString::fromUtf8(glyph);
-    return text + QString::fromStdString(item.keyEquivalent).toUpper();
+    // Return and the arrow keys' function-key characters show as the glyphs engraved on them.
+    const QString key = QString::fromStdString(item.keyEquivalent);
+    if (key == QStringLiteral("\r")) return text + QStringLiteral("↩");
+    if (key == QChar(0xF700)) return text + QStringLiteral("↑");
+    if (key == QChar(0xF701)) return text + QStringLiteral("↓");
+    return text + key.toUpper();
 }
 
 std::unique_ptr<QMenu> QtMenu::build(const std::vector<MenuItem>& items, QWidget* parent) {

@@ -15,6 +15,7 @@ Qt::WindowFlags panelFlags(const QtPanel::Options& options) {
     if (options.level > 0) flags |= Qt::WindowStaysOnTopHint;
     if (!options.hasShadow) flags |= Qt::NoDropShadowWindowHint;
     if (options.ignoresMouseEvents) flags |= Qt::WindowTransparentForInput;
+    if (!options.canBecomeKey) flags |= Qt::WindowDoesNotAcceptFocus;
     return flags;
 }
 

@@ -22,6 +22,8 @@ public:
         bool hasShadow = true;
         bool movableByWindowBackground = false;
         bool ignoresMouseEvents = false;
+        // A panel that never becomes key leaves the keyboard where it is, even when clicked.
+        bool canBecomeKey = true;
     };
 
     QtPanel(const Rect& contentRect, Options options, QWidget* parent = nullptr);

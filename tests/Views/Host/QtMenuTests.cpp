@@ -53,6 +53,9 @@ TEST(QtMenu, KeyEquivalentsShowTheModifierGlyphsInTheSystemsOrder) {
         {"p", 0x100000, "⌘P"},
         {"t", 0x100000 | 0x20000, "⇧⌘T"},
         {"z", 0x100000 | 0x80000 | 0x40000, "⌃⌥⌘Z"},
+        {"\r", 0x100000, "⌘↩"},
+        {"\xEF\x9C\x80", 0x100000 | 0x80000, "⌥⌘↑"},
+        {"\xEF\x9C\x81", 0x100000 | 0x80000, "⌥⌘↓"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QtMenu::keyEquivalentText(keyed(c.key, c.modifiers)), c.expected);
