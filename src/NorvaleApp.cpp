@@ -19,7 +19,10 @@
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
 #include "Support/DiagnosticReport.h"
+#include "Switcher/Views/SwitcherPanels.h"
+#include "Switcher/Views/SwitcherSnapshots.h"
 #include "Switcher/WindowChain.h"
+#include "Switcher/WindowSwitcher.h"
 #include "Views/ViewKitSnapshots.h"
 
 #include <QApplication>
@@ -111,6 +114,7 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     // The search panel's window is a Qt panel; the controller that shows it knows only its interface.
     PanelController& panel = PanelController::shared();
     panel.makePanel = [](Appearance) { return SwitcherPanel::makeSearchPanel(); };
+    WindowSwitcher::shared().makeWindows = &SwitcherPanels::make;
     linkWindowChain(panel.model);
     TryRun run(panel.model);
     spawn(run.start());
@@ -167,6 +171,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     registerViewKitSnapshots(SnapshotRegistry::shared());
     registerSharedViewSnapshots(SnapshotRegistry::shared());
+    registerSwitcherSnapshots(SnapshotRegistry::shared());
     if (arguments.empty()) {
         std::fputs("Norvale runs here against a simulated Mac.\n", stderr);
         std::fputs(kUsage, stderr);

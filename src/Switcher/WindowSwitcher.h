@@ -147,7 +147,7 @@ private:
     void filter();
     void settleOffset();
     void installMonitors();
-    void scroll(double dx, double dy, bool precise, bool began);
+    void scroll(double dx, double dy, bool precise, bool began, bool momentum);
     void select(int index);
     double scale() const;
     PanelModel& panelModel() const { return *panel.model; }
