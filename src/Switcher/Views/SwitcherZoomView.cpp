@@ -61,7 +61,6 @@ void SwitcherZoomView::refresh() {
     grown.animate(zoomed || still ? 1 : 0, kDuration);
     opacity.animate(zoomed ? 1 : 0, kDuration);
     setAttribute(Qt::WA_TransparentForMouseEvents, !zoomed);
-    setAccessibleName(QString());
     update();
 }
 
@@ -100,10 +99,10 @@ void SwitcherZoomView::paintEvent(QPaintEvent*) {
     painter.scale(now.width() / full.width(), now.height() / std::max(full.height(), 1.0));
 
     // A shadow of black at 0.35, 30 points of blur, 12 points down, in a few soft rings.
-    for (int ring = 6; ring >= 1; --ring) {
-        const double spread = ring * 5.0;
+    for (int ring = 15; ring >= 1; --ring) {
+        const double spread = ring * 2.0;
         painter.fillPath(ContinuousShape::roundedRect(full.translated(0, 12).adjusted(-spread, -spread, spread, spread), kRadius + spread),
-                         QColor(0, 0, 0, static_cast<int>(255 * 0.35 / 6)));
+                         QColor::fromRgbF(0, 0, 0, 0.35 / 15));
     }
     const double grey = dark ? 0.15 : 0.95;
     painter.fillPath(ContinuousShape::roundedRect(full, kRadius), QColor::fromRgbF(grey, grey, grey));

@@ -58,6 +58,8 @@ WindowSwitcherView::WindowSwitcherView(WindowSwitcherModel& model, WindowPicture
     setAttribute(Qt::WA_TranslucentBackground);
     field = new QLineEdit(this);
     field->setFrame(false);
+    // The field draws on the panel's own ground.
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     field->setAttribute(Qt::WA_MacShowFocusRect, false);
     field->setFont(Font::system(20).qfont());
     field->setPlaceholderText(QString::fromStdString(norvale::tr("Search windows", "Window switcher: the search field's prompt")));
@@ -157,6 +159,9 @@ void WindowSwitcherView::placeGrid() {
 
 void WindowSwitcherView::styleField() {
     const bool dark = QtAppearance::shared().isDark(this);
+    // Set again only when the appearance changed: a new palette repaints the field.
+    if (fieldStyled == dark) return;
+    fieldStyled = dark;
     QPalette palette = field->palette();
     palette.setColor(QPalette::Text, primary(dark));
     palette.setColor(QPalette::PlaceholderText, faint().qcolor(dark));
@@ -175,11 +180,12 @@ void WindowSwitcherView::resizeEvent(QResizeEvent*) {
 }
 
 void WindowSwitcherView::showEvent(QShowEvent*) {
-    styleField();
     field->setFocus(Qt::OtherFocusReason);
 }
 
 void WindowSwitcherView::paintEvent(QPaintEvent*) {
+    // The field paints after this view, in the colours of the appearance this view is drawn in.
+    styleField();
     const bool dark = QtAppearance::shared().isDark(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

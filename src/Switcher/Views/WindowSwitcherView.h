@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,7 @@ private:
     std::vector<SwitcherCard*> cards;
     int columnsShown = 0;
     int focusSeen = 0;
+    std::optional<bool> fieldStyled;
     bool refreshQueued = false;
     SwitcherTween offset{this, 0};
     Tracking watching;
