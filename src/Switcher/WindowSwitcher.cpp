@@ -336,21 +336,8 @@ void WindowSwitcher::togglePin(const std::optional<std::string>& itemID) {
     auto card = std::find_if(shown.begin(), shown.end(), [&](const auto& each) { return each.id() == *target; });
     if (card == shown.end()) return;
 
-    PanelModel& panelRows = panelModel();
-    auto payload = SwitcherPins::payload(card->item, [this](const BrowserKind& browser) -> std::optional<int> {
-        auto source = tabs.source(browser);
-        auto app = source ? source->runningApp() : std::nullopt;
-        if (!app) return std::nullopt;
-        return app->pid;
-    });
-    if (payload) {
-        // Every slot taken: the refusal is heard, and the cards are rebuilt all the same.
-        if (!panelRows.pins.toggleWindow(std::move(payload->window), std::move(payload->title), std::move(payload->app),
-                                         std::move(payload->profile)) &&
-            panelRows.beep)
-            panelRows.beep();
-        panelRows.invalidate();
-    }
+    // Every slot taken: the refusal is heard, and the cards are rebuilt all the same.
+    panelModel().togglePin(card->item);
     reload();
 }
 

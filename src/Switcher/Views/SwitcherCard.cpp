@@ -24,8 +24,6 @@ constexpr double kStandInSpacing = 10;
 constexpr double kStandInRadius = 10;
 constexpr double kPictureRadius = 6;
 
-QColor primary(bool dark, double opacity = 1) { return (dark ? Color::white(opacity) : Color::black(opacity)).qcolor(dark); }
-QColor faint(bool dark) { return (dark ? Color::white(0.4) : Color::black(0.42)).qcolor(dark); }
 
 QRectF pictureArea() {
     return {SwitcherCard::kPadding, SwitcherCard::kPadding + SwitcherCard::kHeaderHeight + SwitcherCard::kSpacing,
@@ -108,13 +106,13 @@ void SwitcherCard::paintEvent(QPaintEvent*) {
         const double pinWidth = QFontMetricsF(symbolFont).horizontalAdvance(pin);
         const double pinRight = badgeKeys->x() - kHeaderSpacing;
         painter.setFont(symbolFont);
-        painter.setPen(faint(dark));
+        painter.setPen(SwitcherLook::faint().qcolor(dark));
         painter.drawText(QRectF(pinRight - pinWidth, kPadding, pinWidth, kHeaderHeight), Qt::AlignCenter, pin);
         titleRight = pinRight - pinWidth - kHeaderSpacing;
     }
     const QFont titleFont = Font::style(TextStyle::body, FontWeight::medium).qfont();
     painter.setFont(titleFont);
-    painter.setPen(primary(dark));
+    painter.setPen(SwitcherLook::primary().qcolor(dark));
     const QRectF titleBox(titleLeft, kPadding, std::max(0.0, titleRight - titleLeft), kHeaderHeight);
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(titleFont).elidedText(QString::fromStdString(shown.title), Qt::ElideRight, titleBox.width()));
@@ -133,7 +131,7 @@ void SwitcherCard::paintEvent(QPaintEvent*) {
         SwitcherIcon::draw(painter, QRectF(area.center().x() - kStandInIcon / 2, top, kStandInIcon, kStandInIcon), shown.item,
                            look, dark);
         painter.setFont(detailFont);
-        painter.setPen(primary(dark, 0.6));
+        painter.setPen(SwitcherLook::primary(0.6).qcolor(dark));
         const QRectF line(area.left(), top + kStandInIcon + kStandInSpacing, area.width(), lineHeight);
         painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter,
                          QFontMetricsF(detailFont).elidedText(QString::fromStdString(shown.detail), Qt::ElideRight, line.width()));

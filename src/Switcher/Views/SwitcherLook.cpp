@@ -23,4 +23,10 @@ SwitcherLook SwitcherLook::system() {
     };
 }
 
+Color SwitcherLook::primary(double opacity) {
+    return Color(Color::black(opacity).resolved(false), Color::white(opacity).resolved(true));
+}
+
+Color SwitcherLook::faint() { return Color(Color::black(0.42).resolved(false), Color::white(0.4).resolved(true)); }
+
 }  // namespace norvale

@@ -6,6 +6,7 @@
 
 #include "Panel/PanelModel.h"
 #include "Platform/Image.h"
+#include "Views/Color.h"
 
 #include <functional>
 #include <optional>
@@ -19,6 +20,10 @@ struct SwitcherLook {
     std::function<bool()> reduceMotion;
 
     static SwitcherLook system();
+
+    // Black on light, white on dark, at the opacity; and the faint colour of hints and prompts.
+    static Color primary(double opacity = 1);
+    static Color faint();
 };
 
 }  // namespace norvale

@@ -113,7 +113,7 @@ void SwitcherZoomView::paintEvent(QPaintEvent*) {
                        picked->item, look, dark);
     const QFont titleFont = Font::style(TextStyle::title3, FontWeight::semibold).qfont();
     painter.setFont(titleFont);
-    painter.setPen(dark ? Qt::white : Qt::black);
+    painter.setPen(SwitcherLook::primary().qcolor(dark));
     const QRectF titleBox(inside.left() + kIconSize + kSpacing, inside.top(), std::max(0.0, inside.width() - kIconSize - kSpacing),
                           kHeaderHeight);
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,

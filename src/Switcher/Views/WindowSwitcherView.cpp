@@ -23,8 +23,6 @@ constexpr double kMagnifierWidth = 26;
 constexpr double kLineSpacing = 12;
 constexpr double kDimmed = 0.3;
 
-QColor primary(bool dark, double opacity = 1) { return (dark ? Color::white(opacity) : Color::black(opacity)).qcolor(dark); }
-Color faint() { return Color(Color::black(0.42).resolved(false), Color::white(0.4).resolved(true)); }
 
 }  // namespace
 
@@ -67,7 +65,7 @@ WindowSwitcherView::WindowSwitcherView(WindowSwitcherModel& model, WindowPicture
 
     content = new QWidget(this);
     grid = new QWidget(content);
-    noMatchLine = new TextLabel(QString(), content, Font::style(TextStyle::body), faint());
+    noMatchLine = new TextLabel(QString(), content, Font::style(TextStyle::body), SwitcherLook::faint());
     overlay = new Overlay(this);
     offset.onStep = [this] { placeGrid(); };
     focusSeen = model.focusToken();
@@ -163,8 +161,8 @@ void WindowSwitcherView::styleField() {
     if (fieldStyled == dark) return;
     fieldStyled = dark;
     QPalette palette = field->palette();
-    palette.setColor(QPalette::Text, primary(dark));
-    palette.setColor(QPalette::PlaceholderText, faint().qcolor(dark));
+    palette.setColor(QPalette::Text, SwitcherLook::primary().qcolor(dark));
+    palette.setColor(QPalette::PlaceholderText, SwitcherLook::faint().qcolor(dark));
     palette.setColor(QPalette::Base, Qt::transparent);
     field->setPalette(palette);
 }
@@ -192,7 +190,7 @@ void WindowSwitcherView::paintEvent(QPaintEvent*) {
     painter.fillPath(ContinuousShape::roundedRect(QRectF(rect()), kCornerRadius),
                      dark ? QColor(0, 0, 0, int(255 * 0.4)) : QColor(255, 255, 255, int(255 * 0.55)));
     painter.setFont(SystemSymbols::font(18));
-    painter.setPen(primary(dark, 0.6));
+    painter.setPen(SwitcherLook::primary(0.6).qcolor(dark));
     painter.drawText(QRectF(kSideInset, 0, kMagnifierWidth, kSearchLine), Qt::AlignCenter, SystemSymbols::text("magnifyingglass"));
 }
 
