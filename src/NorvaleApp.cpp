@@ -25,7 +25,10 @@
 #include "Support/DiagnosticReport.h"
 #include "Switcher/Views/ChainIndicatorSnapshots.h"
 #include "Switcher/Views/ChainIndicatorWindow.h"
+#include "Switcher/Views/SwitcherPanels.h"
+#include "Switcher/Views/SwitcherSnapshots.h"
 #include "Switcher/WindowChain.h"
+#include "Switcher/WindowSwitcher.h"
 #include "Views/PlatformStyle.h"
 #include "Views/ViewKitSnapshots.h"
 
@@ -123,6 +126,7 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     // here once their owners exist.
     panel.makePanel = [](Appearance) { return SwitcherPanel::makeSearchPanel(SwitcherPanel::sharedParts({}, {})); };
     panel.makeMenu = [model = panel.model] { return ActionsMenuPanel::make(model); };
+    WindowSwitcher::shared().makeWindows = &SwitcherPanels::make;
     linkWindowChain(panel.model);
     TryRun run(panel.model);
     spawn(run.start());
@@ -183,6 +187,7 @@ int main(int argc, char** argv) {
     registerChainIndicatorSnapshots(SnapshotRegistry::shared());
     registerActionsMenuSnapshots(SnapshotRegistry::shared());
     registerPanelSnapshots(SnapshotRegistry::shared());
+    registerSwitcherSnapshots(SnapshotRegistry::shared());
     if (arguments.empty()) {
         std::fputs("Norvale runs here against a simulated Mac.\n", stderr);
         std::fputs(kUsage, stderr);

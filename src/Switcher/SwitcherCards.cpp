@@ -45,20 +45,22 @@ std::vector<SwitcherCards::Item> SwitcherCards::arranged() {
     return pinnedFirst(std::move(list.items), source.pins());
 }
 
+std::vector<SwitcherCards::Item> SwitcherCards::listed(const std::string& query) {
+    // The query goes to the search as typed: its spaces may matter to it.
+    if (!trimmed(query).empty()) return source.matching(query);
+    return arranged();
+}
+
 void SwitcherCards::filter(WindowSwitcherModel& model) {
     const std::string query = model.query();
-    if (!trimmed(query).empty()) {
-        // The query goes to the search as typed: its spaces may matter to it.
-        model.setCards(cards(source.matching(query)));
-        model.setSelection(0);
-    } else {
-        std::vector<Item> items = arranged();
-        std::vector<Card> made = cards(items);
+    std::vector<Card> made = cards(listed(query));
+    int selection = 0;
+    if (trimmed(query).empty()) {
         auto start = std::find_if(made.begin(), made.end(), [&](const Card& card) { return card.id() == startID; });
-        int selection = start == made.end() ? 0 : static_cast<int>(start - made.begin());
-        model.setCards(std::move(made));
-        model.setSelection(selection);
+        if (start != made.end()) selection = static_cast<int>(start - made.begin());
     }
+    model.setCards(std::move(made));
+    model.setSelection(selection);
     model.setOffset(0);
     model.settleOffset();
 }

@@ -46,6 +46,8 @@ public:
     std::vector<Card> cards(std::span<const Item> items);
     // Every window, ranked by recent use, with pinned windows first; renews `startID`.
     std::vector<Item> arranged();
+    // The windows for a query: its matches, or with only white space typed every window, arranged.
+    std::vector<Item> listed(const std::string& query);
     // The query's change: the windows that match the query, the first picked; or, with only white space
     // typed, every window again, starting where opening starts. The grid scrolls back to the top and then
     // as far as the picked card needs.
