@@ -113,9 +113,9 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     // The panel's model reads the stores the followers were just linked to.
     // The search panel's window is a Qt panel; the controller that shows it knows only its interface.
     PanelController& panel = PanelController::shared();
-    // The search view draws the panel model; the settings' opener and the Return hint's text are handed in
-    // here once their owners exist.
-    panel.makePanel = [](Appearance) { return SwitcherPanel::makeSearchPanel(SwitcherPanel::sharedParts({}, {})); };
+    // The search view draws the panel model; its link to the permission settings is handed in here once the
+    // settings window is part of the program.
+    panel.makePanel = [](Appearance) { return SwitcherPanel::makeSearchPanel(SwitcherPanel::sharedParts({})); };
     linkWindowChain(panel.model);
     TryRun run(panel.model);
     spawn(run.start());
