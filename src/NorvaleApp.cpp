@@ -30,6 +30,7 @@
 #include "Switcher/WindowChain.h"
 #include "Switcher/WindowSwitcher.h"
 #include "Views/PlatformStyle.h"
+#include "Views/Settings/SettingsOpener.h"
 #include "Views/ViewKitSnapshots.h"
 
 #include <QApplication>
@@ -122,9 +123,11 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     // The panel's model reads the stores the followers were just linked to.
     // The search panel's window is a Qt panel; the controller that shows it knows only its interface.
     PanelController& panel = PanelController::shared();
-    // The search view draws the panel model; the settings' opener and the Return hint's text are handed in
-    // here once their owners exist.
-    panel.makePanel = [](Appearance) { return SwitcherPanel::makeSearchPanel(SwitcherPanel::sharedParts({}, {})); };
+    // The search view draws the panel model; its account strip's link opens the permission settings.
+    panel.makePanel = [](Appearance) {
+        return SwitcherPanel::makeSearchPanel(
+            SwitcherPanel::sharedParts([] { SettingsOpener::open(SettingsSection::Case::permissions); }));
+    };
     panel.makeMenu = [model = panel.model] { return ActionsMenuPanel::make(model); };
     WindowSwitcher::shared().makeWindows = &SwitcherPanels::make;
     linkWindowChain(panel.model);

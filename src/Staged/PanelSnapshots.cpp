@@ -74,8 +74,7 @@ public:
                                    .installed = InstalledApps::shared(),
                                    .measure = Measure::shared(),
                                    .fit = [host](double height, bool) { host->setFixedHeight(int(height)); },
-                                   .openPermissions = {},
-                                   .returnLabel = {}};
+                                   .openPermissions = {}};
     }
 
     // Runs what was posted, and waits for the browsers' answers, on the still loop the snapshot command

@@ -55,8 +55,7 @@ protected:
                                    .installed = catalogue,
                                    .measure = measure,
                                    .fit = [this](double height, bool animated) { fits.emplace_back(height, animated); },
-                                   .openPermissions = [this] { ++permissionsOpened; },
-                                   .returnLabel = [] { return std::string("Switch to Tab"); }};
+                                   .openPermissions = [this] { ++permissionsOpened; }};
     }
     // Lets the views follow what the model was told.
     void settle() {
@@ -298,12 +297,13 @@ TEST_F(PanelViewsTest, TheBarShowsItsHintsByState) {
         for (auto* hint : bar.hints()) shown.push_back(hint->label());
         return shown;
     };
-    BottomBar bar(model, store, [] { return std::string("Switch to Tab"); });
+    BottomBar bar(model, store);
     bar.resize(750, 36);
     EXPECT_EQ(bar.height(), 36);
     EXPECT_EQ(bar.status(), QString::fromStdString(model->countLabel()));
     ASSERT_GE(bar.hints().size(), 2u);
-    EXPECT_EQ(bar.hints().front()->label(), "Switch to Tab");
+    // The first row is a tab: Return jumps to it.
+    EXPECT_EQ(bar.hints().front()->label(), "Jump");
     EXPECT_EQ(bar.hints().front()->keys(), (std::vector<std::string>{"↩"}));
     EXPECT_EQ(bar.hints().back()->label(), "Actions");
     EXPECT_EQ(bar.hints().back()->keys(), (std::vector<std::string>{"⌘", "K"}));
@@ -315,16 +315,15 @@ TEST_F(PanelViewsTest, TheBarShowsItsHintsByState) {
     model->setActionsOpen(false);
     model->chooseDestination();
     settle();
-    if (model->destinations()) {
-        EXPECT_EQ(labels(bar), (std::vector<std::string>{"Switch to Tab"}));
-    }
+    ASSERT_TRUE(model->destinations());
+    EXPECT_EQ(labels(bar), (std::vector<std::string>{"Open there"}));
 }
 
 TEST_F(PanelViewsTest, ABrowserThatFailedIsTheBarsStatus) {
     scripted(safariID).listing = std::unexpected(SourceFailure(ScriptRunner::Failure{.number = -1743, .message = "no"}));
     refresh();
     ASSERT_FALSE(store.problems().empty());
-    BottomBar bar(model, store, {});
+    BottomBar bar(model, store);
     EXPECT_EQ(bar.status(), QString::fromStdString(store.problems().begin()->second));
 }
 

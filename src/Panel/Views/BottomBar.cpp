@@ -15,9 +15,8 @@
 
 namespace norvale {
 
-BottomBar::BottomBar(std::shared_ptr<PanelModel> model, TabStore& store, std::function<std::string()> returnLabel,
-                     QWidget* parent)
-    : QWidget(parent), model(std::move(model)), store(store), returnLabel(std::move(returnLabel)) {
+BottomBar::BottomBar(std::shared_ptr<PanelModel> model, TabStore& store, QWidget* parent)
+    : QWidget(parent), model(std::move(model)), store(store) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedHeight(kHeight);
     line = new QHBoxLayout(this);
@@ -48,7 +47,7 @@ void BottomBar::rebuild() {
                 shown.push_back(hint);
                 hints->addWidget(hint, 0, Qt::AlignVCenter);
             };
-            add(returnLabel ? returnLabel() : std::string(), {"↩"}, false, [held] {
+            add(model->primaryLabel(), {"↩"}, false, [held] {
                 if (auto model = held.lock()) model->confirm();
             });
             if (!model->destinations()) {

@@ -28,9 +28,7 @@ class BottomBar : public QWidget {
 public:
     static constexpr int kHeight = 36;
 
-    // `returnLabel` names what Return does for the selected row.
-    BottomBar(std::shared_ptr<PanelModel> model, TabStore& store, std::function<std::string()> returnLabel,
-              QWidget* parent = nullptr);
+    BottomBar(std::shared_ptr<PanelModel> model, TabStore& store, QWidget* parent = nullptr);
 
     // The whole status text, before it is cut to the bar's width.
     const QString& status() const { return statusText; }
@@ -46,7 +44,6 @@ private:
 
     std::shared_ptr<PanelModel> model;
     TabStore& store;
-    std::function<std::string()> returnLabel;
     QHBoxLayout* line = nullptr;
     QLabel* statusLabel = nullptr;
     QWidget* hintRow = nullptr;

@@ -67,8 +67,7 @@ std::unique_ptr<PanelWindow> SwitcherPanel::makeSearchPanel(SwitcherView::Parts 
     return panel;
 }
 
-SwitcherView::Parts SwitcherPanel::sharedParts(std::function<void()> openPermissions,
-                                               std::function<std::string()> returnLabel) {
+SwitcherView::Parts SwitcherPanel::sharedParts(std::function<void()> openPermissions) {
     return SwitcherView::Parts{.model = PanelController::shared().model,
                                .store = TabStore::shared(),
                                .favicons = Favicons::shared(),
@@ -76,8 +75,7 @@ SwitcherView::Parts SwitcherPanel::sharedParts(std::function<void()> openPermiss
                                .installed = InstalledApps::shared(),
                                .measure = Measure::shared(),
                                .fit = [](double height, bool animated) { PanelController::shared().fit(height, animated); },
-                               .openPermissions = std::move(openPermissions),
-                               .returnLabel = std::move(returnLabel)};
+                               .openPermissions = std::move(openPermissions)};
 }
 
 void SwitcherPanel::enter(double seconds) {

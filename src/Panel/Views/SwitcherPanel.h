@@ -25,9 +25,8 @@ public:
     static std::unique_ptr<PanelWindow> makeSearchPanel();
     static std::unique_ptr<PanelWindow> makeSearchPanel(SwitcherView::Parts parts);
     // The search view's parts over the process's own model, stores and controller. The settings window
-    // and the Return hint's text live elsewhere, so the caller hands them in.
-    static SwitcherView::Parts sharedParts(std::function<void()> openPermissions,
-                                           std::function<std::string()> returnLabel);
+    // sits in a layer above, so the caller hands in what opens it.
+    static SwitcherView::Parts sharedParts(std::function<void()> openPermissions);
 
     SwitcherView* searchView() const { return view; }
 

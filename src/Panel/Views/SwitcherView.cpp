@@ -129,7 +129,7 @@ SwitcherView::SwitcherView(Parts given, QWidget* parent) : QWidget(parent), part
     contentStack->addWidget(emptyBand);
     contentStack->addStretch(0);
 
-    bottomBar = new BottomBar(parts.model, parts.store, parts.returnLabel, contentArea);
+    bottomBar = new BottomBar(parts.model, parts.store, contentArea);
     contentStack->addWidget(bottomBar);
     stack->addWidget(contentArea, 1);
 

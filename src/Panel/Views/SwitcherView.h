@@ -65,8 +65,6 @@ public:
         std::function<void(double height, bool animated)> fit;
         // Opens the settings on their Permissions section.
         std::function<void()> openPermissions;
-        // What Return does for the selected row, for the bottom bar.
-        std::function<std::string()> returnLabel;
     };
 
     explicit SwitcherView(Parts parts, QWidget* parent = nullptr);
