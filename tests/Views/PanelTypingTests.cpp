@@ -52,8 +52,7 @@ protected:
                 .installed = world.installed,
                 .measure = world.measure,
                 .fit = [this](double height, bool animated) { controller.fit(height, animated); },
-                .openPermissions = [] {},
-                .returnLabel = [this] { return model->primaryLabel(); }});
+                .openPermissions = [] {}});
         };
         controller.makeMenu = [this] { return ActionsMenuPanel::make(model); };
         bool read = false;
