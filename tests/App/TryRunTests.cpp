@@ -1,0 +1,77 @@
+#include "Staged/TryRun.h"
+
+#include <gtest/gtest.h>
+
+#include "Panel/PanelController.h"
+#include "Platform/Qt/QtKeyEvents.h"
+#include "Platform/Sim/SimBrowser.h"
+#include "Platform/Sim/SimDesktop.h"
+#include "Platform/Sim/SimMac.h"
+#include "Runtime/TestLoop.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace norvale {
+namespace {
+
+bool holds(const std::vector<std::string>& lines, std::string_view part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+// The staged run as `norvale -try` runs it without a display: the program's real start-up over the
+// default scene, the panel shortcut, a few letters typed, Return, and a picture of the screen after each.
+TEST(TryRun, StartsTheProgramOpensThePanelAndSwitchesToTheTabTyped) {
+    int argc = 1;
+    char name[] = "test_App";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    TestLoop loop;
+
+    const auto folder = std::filesystem::temp_directory_path() / ("norvale-try-test-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    sim::SimMac mac(folder / "home");
+    ASSERT_TRUE(mac.loadDefaultScene());
+    mac.install();
+    bool quit = false;
+    mac.desktop().setTerminateHandler([&] { quit = true; });
+    QtKeyEvents keys([&mac](const Event& event) { return mac.desktop().typeInProgram(event); });
+
+    const auto pictures = folder / "pictures";
+    TryRun run(mac, pictures);
+    spawn(run.start());
+    ASSERT_TRUE(loop.runUntil([] { return PanelController::shared().isShown(); }, 10));
+
+    run.typed("type 4412");
+    run.typed("key return");
+    run.inputEnded();
+    ASSERT_TRUE(loop.runUntil([&] { return quit; }, 30));
+
+    const auto& brave = *std::find_if(mac.browsers().begin(), mac.browsers().end(), [](const auto& browser) {
+        return browser->identity().bundleIdentifier == "com.brave.Browser";
+    });
+    EXPECT_TRUE(holds(brave->journal(), "Selected tab 2 of ")) << ::testing::PrintToString(brave->journal());
+    EXPECT_TRUE(holds(mac.desktop().journal(), "Raised window")) << ::testing::PrintToString(mac.desktop().journal());
+    EXPECT_FALSE(PanelController::shared().isShown());
+    for (const char* picture : {"01-panel.png", "02-type-4412.png", "03-key-return.png"})
+        EXPECT_TRUE(std::filesystem::file_size(pictures / picture) > 0) << picture;
+
+    loop.runUntilIdle();
+    std::filesystem::remove_all(folder);
+}
+
+TEST(TryRun, PictureNamesKeepTheStepsLettersAndDigits) {
+    EXPECT_EQ(TryRun::pictureName(1, "panel"), "01-panel.png");
+    EXPECT_EQ(TryRun::pictureName(12, "type ../../etc/passwd"), "12-type-etc-passwd.png");
+    EXPECT_EQ(TryRun::pictureName(3, "key cmd+Return"), "03-key-cmd-return.png");
+    EXPECT_EQ(TryRun::pictureName(4, "«»"), "04.png");
+}
+
+}  // namespace
+}  // namespace norvale
