@@ -1,5 +1,6 @@
 #include "Panel/PanelModel.h"
 
+#include "Foundation/Overloaded.h"
 #include "Runtime/Localized.h"
 
 #include <fmt/format.h>
@@ -7,11 +8,6 @@
 namespace norvale {
 
 namespace {
-
-template <typename... Cases>
-struct Overloaded : Cases... {
-    using Cases::operator()...;
-};
 
 std::string savedTabIdentity(const PanelModel::Item::SavedTabRow& row) {
     return fmt::format("savedtab|{}|{}", row.window.id.text(), row.index);

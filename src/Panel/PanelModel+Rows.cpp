@@ -4,6 +4,7 @@
 
 #include "Panel/PanelModel.h"
 
+#include "Foundation/Overloaded.h"
 #include "Model/Tab/BrowserRegistry.h"
 #include "Panel/JoinedText.h"
 #include "Runtime/Localized.h"
@@ -16,11 +17,6 @@
 namespace norvale {
 
 namespace {
-
-template <typename... Cases>
-struct Overloaded : Cases... {
-    using Cases::operator()...;
-};
 
 // Bundle identifiers of the apps whose windows the user asked never to list; anything but an array of
 // strings reads as none.
