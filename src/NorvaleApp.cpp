@@ -43,6 +43,17 @@ bool chooseOffscreenWithoutDisplay() {
     return true;
 }
 
+// Offscreen, Qt says at every fade and raise that its plugin can't do them; the run's terminal is for what
+// the program and the desktop do, so those lines are left out and every other message goes on.
+void quietOffscreenPlugin() {
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message.startsWith(QLatin1String("This plugin does not support"))) return;
+        if (previous) previous(type, context, message);
+        else std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    });
+}
+
 // `-try [scene.json] [-pictures DIR]`: the scene comes first when given; pictures of the screen are taken
 // only without a display, into the folder named or a fresh one under the temporary folder.
 struct TryArguments {
@@ -79,6 +90,7 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
         return 2;
     }
     const bool offscreen = chooseOffscreenWithoutDisplay();
+    if (offscreen) quietOffscreenPlugin();
     QApplication application(argc, argv);
     QtMainLoop loop;
 

@@ -1,5 +1,9 @@
 #include "Staged/ScreenPicture.h"
 
+#include "Platform/Platform.h"
+#include "Platform/Qt/QtCoordinates.h"
+#include "Platform/Screens.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -9,8 +13,14 @@
 namespace norvale {
 
 std::expected<void, std::string> ScreenPicture::write(const std::filesystem::path& file) {
+    // The windows stand in the simulated screens' coordinates, whatever size Qt's own screen has.
     QRect area;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->geometry();
+    const auto screens = platform::screens().screens();
+    if (auto main = platform::screens().mainScreen(); main && !screens.empty()) {
+        area = QtCoordinates::toQt(main->frame, screens.front().frame.size.height).toRect();
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        area = screen->geometry();
+    }
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows)
         if (window->isVisible()) area = area.united(window->geometry());

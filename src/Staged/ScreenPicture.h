@@ -1,7 +1,7 @@
 #pragma once
 
 // A picture of what the program has on screen: every visible window of the program drawn where it stands,
-// over a plain desktop the size of the main screen, written as a PNG file. Staged runs without a display
+// over a plain desktop the size of the (simulated) main screen, written as a PNG file. Staged runs without a display
 // take one after each step.
 
 #include <expected>
