@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MenuBar/Host/StatusItemController.h"
 #include "Panel/PanelController.h"
 #include "Platform/Qt/QtKeyEvents.h"
 #include "Platform/Sim/SimBrowser.h"
@@ -47,6 +48,19 @@ TEST(TryRun, StartsTheProgramOpensThePanelAndSwitchesToTheTabTyped) {
     TryRun run(mac, pictures);
     spawn(run.start());
     ASSERT_TRUE(loop.runUntil([] { return PanelController::shared().isShown(); }, 10));
+
+    // The menu-bar item is up with its template image, and its menu is built as it opens.
+    QtStatusItem* item = StatusItemController::shared().item();
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->icon().isNull());
+    EXPECT_TRUE(item->icon().isMask());
+    EXPECT_TRUE(item->menu().empty());
+    item->open();
+    std::vector<std::string> titles;
+    for (const MenuItem& line : item->menu()) titles.push_back(line.title);
+    EXPECT_TRUE(holds(titles, "Inbox (3)  ·  mail.example.com")) << ::testing::PrintToString(titles);
+    EXPECT_TRUE(holds(titles, "Notes.txt  ·  TextEdit"));
+    EXPECT_EQ(StatusItemController::shared().pinsByTag().size(), 3u);
 
     run.typed("type 4412");
     run.typed("key return");
