@@ -132,6 +132,12 @@ TryRun::TryRun(sim::SimMac& mac, std::optional<std::filesystem::path> pictures)
     for (const auto& browser : mac.browsers()) browser->setJournalEcho(printDesktopLine);
 }
 
+TryRun::~TryRun() {
+    HotkeyCenter& hotkeys = HotkeyCenter::shared();
+    hotkeys.onFire = [](Target) {};
+    hotkeys.onRelease = [](Target) {};
+}
+
 std::string TryRun::pictureName(int number, std::string_view step) {
     std::string words;
     for (char c : step) {

@@ -39,6 +39,10 @@ public:
 
     // The Mac must be installed and the program's windows able to open (the Qt application exists).
     TryRun(sim::SimMac& mac, std::optional<std::filesystem::path> pictures);
+    // The shortcut registry outlives the run: its handlers stop reaching this run's dispatch.
+    ~TryRun();
+    TryRun(const TryRun&) = delete;
+    TryRun& operator=(const TryRun&) = delete;
 
     // Starts the program, then presses the panel shortcut; the lines typed meanwhile wait their turn.
     Task<void> start();

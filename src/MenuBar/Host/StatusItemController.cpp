@@ -9,6 +9,8 @@
 #include "Support/Updater.h"
 #include "System/HotkeyCenter.h"
 
+#include <QCoreApplication>
+
 namespace norvale {
 
 StatusItemController& StatusItemController::shared() {
@@ -18,7 +20,7 @@ StatusItemController& StatusItemController::shared() {
 
 void StatusItemController::start() {
     if (statusItem) return;
-    statusItem = std::make_unique<QtStatusItem>();
+    statusItem = new QtStatusItem(QCoreApplication::instance());
     // The desktop tints a template image to suit the bar; without the image the item shows none.
     if (auto icon = MenuBarIcon::image()) statusItem->setIcon(*icon, true);
     statusItem->setToolTip("Norvale");

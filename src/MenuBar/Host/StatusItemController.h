@@ -9,9 +9,10 @@
 #include "Model/Pin.h"
 #include "Platform/Qt/QtStatusItem.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <map>
-#include <memory>
 
 namespace norvale {
 
@@ -36,15 +37,16 @@ public:
     // The lines the menu's state gives now.
     MenuBarMenu::State state() const;
 
-    // None before `start`.
-    QtStatusItem* item() const { return statusItem.get(); }
+    // None before `start`, and once the application has gone.
+    QtStatusItem* item() const { return statusItem.data(); }
     // The pin behind each pin line on screen, by the line's tag.
     const std::map<int, Pin>& pinsByTag() const { return pins; }
 
     Settings settings;
 
 private:
-    std::unique_ptr<QtStatusItem> statusItem;
+    // Owned by the application, so that its menu goes while the window system is still there.
+    QPointer<QtStatusItem> statusItem;
     std::map<int, Pin> pins;
 };
 
