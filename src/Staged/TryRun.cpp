@@ -314,9 +314,11 @@ Task<void> TryRun::handle(std::string line) {
     } else if (words == "menu") {
         listMenu();
     } else if (words.starts_with("menu ")) {
+        // The menu is opened afresh, as a click on the item would, and the line chosen from it.
         auto chosen = number(words.substr(5));
         QtStatusItem* item = StatusItemController::shared().item();
-        if (!item || !chosen || *chosen < 1 || (item->open(), !item->choose({*chosen - 1}))) {
+        if (item) item->open();
+        if (!item || !chosen || *chosen < 1 || !item->choose({*chosen - 1})) {
             say("That line can't be chosen; menu lists them.");
             co_return;
         }
