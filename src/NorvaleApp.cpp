@@ -7,6 +7,7 @@
 #include "Platform/Sim/SimMac.h"
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
+#include "Switcher/Views/ChainIndicatorSnapshots.h"
 #include "Views/ViewKitSnapshots.h"
 
 #include <QApplication>
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     registerViewKitSnapshots(SnapshotRegistry::shared());
     registerSharedViewSnapshots(SnapshotRegistry::shared());
+    registerChainIndicatorSnapshots(SnapshotRegistry::shared());
     if (arguments.empty()) {
         std::fputs("Norvale runs here against a simulated Mac.\n", stderr);
         std::fputs(kUsage, stderr);

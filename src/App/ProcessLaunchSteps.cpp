@@ -17,6 +17,7 @@
 #include "Support/DiagnosticReport.h"
 #include "Support/Updater.h"
 #include "Switcher/SwitcherTouch.h"
+#include "Switcher/Views/ChainIndicatorWindow.h"
 #include "Switcher/WindowChain.h"
 #include "System/AppearanceChoice.h"
 #include "System/Migration.h"
@@ -40,6 +41,7 @@ void ProcessLaunchSteps::connectParts() {
     panel.makePanel = [](Appearance) { return SwitcherPanel::makeSearchPanel(); };
     // The chain orders the panel model's windows, and hears from both window stores when they change.
     WindowChain::shared().connect(panel.model);
+    WindowChain::shared().makePanel = &ChainIndicatorWindow::make;
     TabStore::shared().connectWindowChain([] { WindowChain::shared().windowsChanged(); });
     AppWindowStore::shared().connectWindowChain([] { WindowChain::shared().windowsChanged(); });
 }
@@ -68,7 +70,7 @@ void ProcessLaunchSteps::startShortcuts(Handler fired, Handler released) {
     hotkeys.start();
 }
 
-void ProcessLaunchSteps::watchChainModifiers() { waitingFor("The window chain's hold indicator"); }
+void ProcessLaunchSteps::watchChainModifiers() { WindowChain::shared().watchModifiers(); }
 void ProcessLaunchSteps::refreshSwipes() { SwitcherTouch::shared().refresh(); }
 void ProcessLaunchSteps::watchFrontBrowser() { TabStore::shared().startWatching(); }
 void ProcessLaunchSteps::startBackHistory() { BackHistory::shared().start(); }

@@ -3,6 +3,7 @@
 #include "App/Waiting.h"
 #include "Model/PinStore.h"
 #include "Panel/PanelController.h"
+#include "Switcher/WindowChain.h"
 
 namespace norvale {
 
@@ -22,12 +23,19 @@ void ProcessShortcutTargets::switcherPressed(bool back) {
     waitingFor(back ? "The window switcher (backwards)" : "The window switcher");
 }
 
-// The window chain's stepping, its repeat and its indicator are still being built.
-void ProcessShortcutTargets::cancelChainHoldWork() {}
-std::optional<std::uint16_t> ProcessShortcutTargets::chainHeldKey() { return std::nullopt; }
-void ProcessShortcutTargets::chainPress(int step, std::uint16_t) {
-    waitingFor(step < 0 ? "The window chain (previous window)" : "The window chain (next window)");
+void ProcessShortcutTargets::cancelChainHoldWork() {
+    Timer& pending = WindowChain::shared().holdWork;
+    pending.cancel();
+    pending = Timer();
 }
-void ProcessShortcutTargets::chainStopRepeat() { waitingFor("The window chain's repeat"); }
+
+std::optional<std::uint16_t> ProcessShortcutTargets::chainHeldKey() {
+    const auto& held = WindowChain::shared().held();
+    if (!held) return std::nullopt;
+    return held->code;
+}
+
+void ProcessShortcutTargets::chainPress(int step, std::uint16_t key) { WindowChain::shared().press(step, key); }
+void ProcessShortcutTargets::chainStopRepeat() { WindowChain::shared().stopRepeat(); }
 
 }  // namespace norvale

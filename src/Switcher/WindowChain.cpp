@@ -3,6 +3,8 @@
 #include "Model/AppWindow.h"
 #include "Model/TabStore.h"
 #include "Model/Tab/BrowserWindow.h"
+#include "Panel/PanelController.h"
+#include "Platform/Events.h"
 #include "Platform/Platform.h"
 #include "Platform/Screens.h"
 #include "Platform/Workspace.h"
@@ -11,6 +13,7 @@
 #include "Switcher/ScreenPictureSource.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -68,13 +71,43 @@ WindowChain::WindowChain(Lookups lookups)
       readAll([] { return readScreen({.excludeDesktopElements = true}); }),
       displays(&screenFrames),
       frontPID(&frontmostPID),
-      lookups(std::move(lookups)) {}
+      mayShow([] { return !PanelController::shared().isShown(); }),
+      keyIsDown([](std::uint16_t code) { return platform::events().keyState(code); }),
+      modifiersHeld([] { return platform::events().currentModifierFlags() & Hotkey::keystrokeMask; }),
+      repeatDelay([] { return platform::events().keyRepeatDelay(); }),
+      repeatInterval([] { return platform::events().keyRepeatInterval(); }),
+      bindings([] { return HotkeyCenter::shared().bindings(); }),
+      lookups(std::move(lookups)),
+      logger(kBundleIdentifier, "Chain"),
+      self(std::make_shared<WindowChain*>(this)) {}
+
+WindowChain::~WindowChain() = default;
+
+namespace {
+
+// The panel model's way of bringing a window row forward, without showing or hiding the panel.
+Task<void> raiseRow(std::weak_ptr<PanelModel> panel, PanelModel::Item item) {
+    auto model = panel.lock();
+    if (!model) co_return;
+    if (const auto* window = item.as<BrowserWindow>()) {
+        auto showing = model->store.show(window->browser, window->windowID);
+        co_await std::move(showing);
+    } else if (const auto* app = item.as<AppWindow>()) {
+        auto raising = model->apps.raise(*app);
+        co_await std::move(raising);
+    } else {
+        model->confirm(item);
+    }
+}
+
+}  // namespace
 
 void WindowChain::connect(std::weak_ptr<PanelModel> panel) {
-    rows = [panel = std::move(panel)] {
+    rows = [panel] {
         auto model = panel.lock();
         return model ? model->switcherWindows().items : std::vector<Item>{};
     };
+    raise = [panel](Item item) { return raiseRow(panel, std::move(item)); };
 }
 
 namespace {
@@ -277,6 +310,259 @@ void WindowChain::scope() {
     }
     stopsField.set(std::move(stops));
     currentField.set(current);
+}
+
+// Stepping.
+
+void WindowChain::press(int step, std::uint16_t key) {
+    holdWork.cancel();
+    // The system sends the shortcut again while its key stays down; the chain's own repeat steps instead.
+    if (heldKey && heldKey->code == key) return;
+    this->step(step);
+    startRepeat(key, step);
+}
+
+void WindowChain::step(int by) {
+    // The stops are worked out once a burst: the windows raised meanwhile must not reorder them.
+    if (!burstUntil || *burstUntil < MainLoop::current().now() || stopsField.peek().empty()) scope();
+    const auto count = stopsField.peek().size();
+    if (count == 0) return;
+    const std::size_t index = stepped(currentField.peek(), by, count);
+    currentField.set(index);
+    request(stopsField.peek()[index].item);
+    show();
+}
+
+std::size_t WindowChain::stepped(std::optional<std::size_t> current, int by, std::size_t count) {
+    const auto n = static_cast<long long>(count);
+    const long long base = current ? static_cast<long long>(*current) : (by > 0 ? -1 : n);
+    return static_cast<std::size_t>(((base + by) % n + n) % n);
+}
+
+// The chain repeats a held key itself, at the user's key-repeat pace: a hot key sends no repeats.
+void WindowChain::startRepeat(std::uint16_t code, int by) {
+    repeatTimer.cancel();
+    heldKey = Held{code, by};
+    const std::uint64_t modifiers = repeatModifiers(bindings(), by);
+    repeatTimer = MainLoop::current().after(repeatDelay(), [this, code, by, modifiers] { repeatTick(code, by, modifiers); });
+}
+
+void WindowChain::repeatTick(std::uint16_t code, int by, std::uint64_t modifiers) {
+    if (!keyIsDown(code) || (modifiersHeld() & modifiers) != modifiers) {
+        stopRepeat();
+        return;
+    }
+    step(by);
+    repeatTimer = MainLoop::current().after(repeatInterval(), [this, code, by, modifiers] { repeatTick(code, by, modifiers); });
+}
+
+void WindowChain::stopRepeat() {
+    repeatTimer.cancel();
+    heldKey.reset();
+}
+
+std::uint64_t WindowChain::holdModifiers(const HotkeyCenter::Bindings& bindings) {
+    auto binding = bindings.find(HotkeyCenter::Target::nextWindow());
+    if (binding == bindings.end()) binding = bindings.find(HotkeyCenter::Target::previousWindow());
+    return binding == bindings.end() ? 0 : binding->second.modifiers & Hotkey::keystrokeMask;
+}
+
+// Only the four modifiers are ever read back as held, so a stored binding's other bits would stop every
+// repeat before its first step.
+std::uint64_t WindowChain::repeatModifiers(const HotkeyCenter::Bindings& bindings, int by) {
+    const auto target = by < 1 ? HotkeyCenter::Target::previousWindow() : HotkeyCenter::Target::nextWindow();
+    auto binding = bindings.find(target);
+    if (binding == bindings.end()) return Hotkey::control | Hotkey::option;
+    return binding->second.modifiers & Hotkey::keystrokeMask;
+}
+
+// Raising, one window at a time: presses made meanwhile leave only their latest window waiting.
+
+void WindowChain::request(Item item) {
+    if (!raising) {
+        start(std::move(item));
+    } else {
+        waiting = std::move(item);
+    }
+}
+
+void WindowChain::start(Item item) {
+    raising = item;
+    spawn(raiseAndGoOn(self, std::move(item)));
+}
+
+Task<void> WindowChain::raiseAndGoOn(std::weak_ptr<WindowChain*> chain, Item item) {
+    const double began = MainLoop::current().uptime();
+    {
+        auto alive = chain.lock();
+        if (!alive) co_return;
+        auto raising = (*alive)->raise(item);
+        alive.reset();
+        co_await std::move(raising);
+    }
+    auto alive = chain.lock();
+    if (!alive) co_return;
+    WindowChain& self = **alive;
+    const double elapsed = MainLoop::current().uptime() - began;
+    if (elapsed > kSlowRaise) {
+        self.logger.notice("Raising a window of {} took {} ms", raisedName(item), static_cast<long>(elapsed * 1000));
+    }
+    self.raising.reset();
+    if (auto next = std::exchange(self.waiting, std::nullopt)) self.start(std::move(*next));
+}
+
+std::string WindowChain::raisedName(const Item& item) {
+    if (const auto* app = item.as<AppWindow>()) return app->appName;
+    if (const auto* window = item.as<BrowserWindow>()) return window->browser.name;
+    return "?";
+}
+
+// Showing and hiding.
+
+void WindowChain::show() {
+    hideWork.cancel();
+    if (heldDown) {
+        // Held: the burst lasts until a modifier is let go.
+        burstUntil = std::numeric_limits<double>::infinity();
+    } else {
+        burstUntil = MainLoop::current().now() + kBurst;
+        hideWork = MainLoop::current().after(kBurst, [this] { hide(); });
+    }
+    present();
+}
+
+void WindowChain::present() {
+    if (!panel && makePanel) panel = makePanel(*this);
+    showing = true;
+    Screens& screens = platform::screens();
+    const Rect area = indicatorArea(screens.screens(), displayIndex, screens.mainScreen());
+    widthField.set(area.size.width);
+    if (!panel) return;
+    ++presentations;
+    const Rect target = indicatorFrame(area, stopsField.peek().size());
+    if ((!panel->isVisible() || panel->alpha() < 1) && !screens.reduceMotion()) {
+        panel->setFrame(Rect{{target.origin.x, target.origin.y - 8}, target.size}, false);
+        panel->setAlpha(0);
+        panel->orderFrontRegardless();
+        panel->enter(target, kEntrance);
+    } else {
+        panel->setFrame(target, true);
+        panel->setAlpha(1);
+        panel->orderFrontRegardless();
+    }
+}
+
+void WindowChain::hide() {
+    hideWork.cancel();
+    burstUntil.reset();
+    if (!showing) return;
+    if (!panel) {
+        faded();
+        return;
+    }
+    const std::uint64_t fadeOf = presentations;
+    std::weak_ptr<WindowChain*> chain = self;
+    panel->fadeOut(kFade, [chain, fadeOf] {
+        auto alive = chain.lock();
+        // A step during the fade brought the strip back; it stays.
+        if (!alive || (*alive)->presentations != fadeOf) return;
+        (*alive)->faded();
+    });
+}
+
+void WindowChain::faded() {
+    if (panel) panel->orderOut();
+    showing = false;
+    stopsField.set({});
+    currentField.set(std::nullopt);
+}
+
+double WindowChain::iconSize(double width, std::size_t count) {
+    const double k = count < 2 ? 1 : static_cast<double>(std::min<std::size_t>(count, 9));
+    const double size = std::floor((width - 160 - 16 - (k - 1) * 6) / k - 8);
+    return std::clamp(size, 16.0, 28.0);
+}
+
+Rect WindowChain::indicatorFrame(const Rect& area, std::size_t count) {
+    const double k = count < 2 ? 1 : static_cast<double>(std::min<std::size_t>(count, 9));
+    const double size = iconSize(area.size.width, count);
+    const double row = (8 + size) * k + (k - 1) * 6;
+    return Rect{{std::round(area.midX() - (row + 16) / 2), area.minY() + 56}, {row + 16, size + 24}};
+}
+
+Rect WindowChain::indicatorArea(const std::vector<Screen>& screens, std::optional<std::size_t> display,
+                                const std::optional<Screen>& fallback) {
+    if (display && *display < screens.size()) return screens[*display].visibleFrame;
+    if (fallback) return fallback->visibleFrame;
+    return Rect{{0, 0}, {kFallbackWidth, kFallbackHeight}};
+}
+
+// Holding the chain's modifiers.
+
+void WindowChain::watchModifiers() {
+    if (!flagMonitors.empty()) return;
+    Events& events = platform::events();
+    const EventMask mask = eventMask(EventType::flagsChanged);
+    flagMonitors.push_back(events.addGlobalMonitor(mask, [this](const Event& event) { flagsChanged(event.modifierFlags); }));
+    flagMonitors.push_back(events.addLocalMonitor(mask, [this](const Event& event) -> std::optional<Event> {
+        flagsChanged(event.modifierFlags);
+        return event;
+    }));
+}
+
+void WindowChain::flagsChanged(std::uint64_t flags) {
+    const std::uint64_t hold = holdModifiers(bindings());
+    if (hold == 0) return;
+    const std::uint64_t now = flags & Hotkey::keystrokeMask;
+    if (now == hold) {
+        if (heldDown) return;
+        heldDown = true;
+        startInputWatch();
+        holdWork.cancel();
+        holdWork = MainLoop::current().after(kHoldShow, [this] { heldLongEnough(); });
+        return;
+    }
+    if (!heldDown) return;
+    if ((now & hold) == hold) {
+        // Another modifier joined: the start of another shortcut, not a hold of the chain's.
+        holdWork.cancel();
+        return;
+    }
+    released();
+}
+
+void WindowChain::startInputWatch() {
+    if (!inputMonitors.empty()) return;
+    Events& events = platform::events();
+    const EventMask mask = eventMask(EventType::keyDown) | eventMask(EventType::leftMouseDown) |
+                           eventMask(EventType::rightMouseDown) | eventMask(EventType::otherMouseDown);
+    inputMonitors.push_back(events.addGlobalMonitor(mask, [this](const Event&) { holdWork.cancel(); }));
+    inputMonitors.push_back(events.addLocalMonitor(mask, [this](const Event& event) -> std::optional<Event> {
+        holdWork.cancel();
+        return event;
+    }));
+}
+
+void WindowChain::stopInputWatch() { inputMonitors.clear(); }
+
+void WindowChain::heldLongEnough() {
+    holdWork.cancel();
+    if (!heldDown || !mayShow()) return;
+    scope();
+    if (!stopsField.peek().empty()) show();
+}
+
+void WindowChain::released() {
+    heldDown = false;
+    holdWork.cancel();
+    stopInputWatch();
+    stopRepeat();
+    hideWork.cancel();
+    burstUntil.reset();
+    if (panel) panel->orderOut();
+    showing = false;
+    stopsField.set({});
+    currentField.set(std::nullopt);
 }
 
 }  // namespace norvale

@@ -1,0 +1,41 @@
+#include "Switcher/Views/ChainIcon.h"
+
+#include "Browsers/BrowserIcons.h"
+#include "Model/AppIcons.h"
+#include "Model/AppWindow.h"
+#include "Model/Tab/BrowserWindow.h"
+#include "Views/BrowserIcon.h"
+
+#include <QPainter>
+
+#include <utility>
+
+namespace norvale {
+
+ChainIcon::ChainIcon(PanelModel::Item item, QWidget* parent, Lookup lookup)
+    : QWidget(parent), row(std::move(item)), lookup(std::move(lookup)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+std::optional<QImage> ChainIcon::appIcon(const PanelModel::Item& item) {
+    std::optional<Image> icon;
+    if (const auto* app = item.as<AppWindow>()) {
+        icon = AppIcons::icon(app->pid);
+        if (!icon) icon = AppIcons::icon(app->bundleID);
+    } else if (const auto* window = item.as<BrowserWindow>()) {
+        icon = BrowserIcons::shared().icon(window->browser);
+    }
+    if (!icon) return std::nullopt;
+    return BrowserIcon::qimage(*icon);
+}
+
+void ChainIcon::paintEvent(QPaintEvent*) {
+    auto picture = image();
+    if (!picture) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Resizable: the picture fills the view whatever its own size.
+    painter.drawImage(QRectF(rect()), *picture);
+}
+
+}  // namespace norvale
