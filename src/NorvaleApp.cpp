@@ -5,6 +5,7 @@
 #include "Platform/Qt/QtMainLoop.h"
 #include "Platform/Qt/SnapshotRegistry.h"
 #include "Platform/Sim/SimMac.h"
+#include "Staged/SettingsSnapshots.h"
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
 #include "Switcher/Views/ChainIndicatorSnapshots.h"
@@ -174,6 +175,7 @@ int main(int argc, char** argv) {
     registerViewKitSnapshots(SnapshotRegistry::shared());
     registerSharedViewSnapshots(SnapshotRegistry::shared());
     registerChainIndicatorSnapshots(SnapshotRegistry::shared());
+    registerSettingsSnapshots(SnapshotRegistry::shared());
     if (arguments.empty()) {
         std::fputs("Norvale runs here against a simulated Mac.\n", stderr);
         std::fputs(kUsage, stderr);

@@ -1,6 +1,6 @@
 #include "App/AppDelegate.h"
 
-#include "Platform/Defaults.h"
+#include "Views/Welcome/OnboardingOpener.h"
 
 namespace norvale {
 
@@ -8,10 +8,7 @@ AppDelegate::AppDelegate(LaunchSteps& steps, ShortcutTargets& targets,
                          std::function<const HotkeyCenter::Bindings&()> bindings)
     : steps(steps), shortcuts(targets, std::move(bindings)) {}
 
-bool AppDelegate::isFirstRun(const DefaultsDomain& defaults) {
-    if (defaults.boolean(onboardingDoneKey).value_or(false)) return false;
-    return !defaults.boolean(welcomedKey).value_or(false);
-}
+bool AppDelegate::isFirstRun(const DefaultsDomain& defaults) { return !OnboardingOpener::isFinished(defaults); }
 
 void AppDelegate::applicationDidFinishLaunching() {
     steps.noteLaunch();

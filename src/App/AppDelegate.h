@@ -19,9 +19,6 @@ namespace norvale {
 
 class AppDelegate {
 public:
-    static constexpr const char* onboardingDoneKey = "onboarding.done";
-    static constexpr const char* welcomedKey = "welcomed";
-
     AppDelegate(LaunchSteps& steps, ShortcutTargets& targets,
                 std::function<const HotkeyCenter::Bindings&()> bindings);
 

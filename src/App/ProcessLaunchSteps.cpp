@@ -1,6 +1,5 @@
 #include "App/ProcessLaunchSteps.h"
 
-#include "App/Waiting.h"
 #include "Browsers/Favicons.h"
 #include "MenuBar/Host/StatusItemController.h"
 #include "Model/AppWindowStore.h"
@@ -23,6 +22,8 @@
 #include "System/Migration.h"
 #include "System/Permissions.h"
 #include "System/UserDefaults.h"
+#include "Views/Settings/SettingsOpener.h"
+#include "Views/Welcome/OnboardingOpener.h"
 
 namespace norvale {
 
@@ -50,8 +51,8 @@ void ProcessLaunchSteps::restoreProfileFolders() { ProfileAccess::shared().resto
 
 void ProcessLaunchSteps::startStatusItem() {
     StatusItemController& item = StatusItemController::shared();
-    item.settings.open = [] { waitingFor("The settings window"); };
-    item.settings.openPermissions = [] { waitingFor("The settings window (Permissions)"); };
+    item.settings.open = [] { SettingsOpener::open(); };
+    item.settings.openPermissions = [] { SettingsOpener::open(SettingsSection::Case::permissions); };
     item.start();
 }
 
@@ -78,9 +79,9 @@ void ProcessLaunchSteps::startAppWindows() { AppWindowStore::shared().start(); }
 void ProcessLaunchSteps::startInstalledApps() { InstalledApps::shared().start(); }
 void ProcessLaunchSteps::updatePermissions() { Permissions::shared().update(); }
 DefaultsDomain& ProcessLaunchSteps::defaults() { return UserDefaults::app(); }
-void ProcessLaunchSteps::openWelcome() { waitingFor("The welcome window"); }
+void ProcessLaunchSteps::openWelcome() { OnboardingOpener::open(false); }
 bool ProcessLaunchSteps::permissionsNeedAttention() { return Permissions::shared().needsAttention(); }
-void ProcessLaunchSteps::openPermissionsSettings() { waitingFor("The settings window (Permissions)"); }
+void ProcessLaunchSteps::openPermissionsSettings() { SettingsOpener::open(SettingsSection::Case::permissions); }
 void ProcessLaunchSteps::startFirstTabRead() { spawn(TabStore::shared().refresh()); }
 
 }  // namespace norvale

@@ -1,0 +1,60 @@
+#include "Views/Settings/SettingsOpener.h"
+
+#include "Platform/Application.h"
+#include "Platform/Platform.h"
+#include "Runtime/NotificationCenter.h"
+#include "Views/Settings/OwnWindow.h"
+#include "Views/Settings/SettingsView.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace norvale {
+
+namespace {
+
+OwnWindow*& settingsWindow() {
+    // Kept for the life of the process: closing the window only hides it.
+    static OwnWindow* window = nullptr;
+    return window;
+}
+
+}  // namespace
+
+OwnWindow* SettingsOpener::window() { return settingsWindow(); }
+
+std::optional<Size> SettingsOpener::corrected(Size content) {
+    if (std::abs(content.width - SettingsView::width) <= 0.5 && content.height >= SettingsView::minimumHeight)
+        return std::nullopt;
+    return Size{double(SettingsView::width), std::max(double(SettingsView::minimumHeight), content.height)};
+}
+
+void SettingsOpener::open(std::optional<SettingsSection> section) {
+    OwnWindow*& window = settingsWindow();
+    if (!window) {
+        const SettingsSection start = section.value_or(SettingsSection::Case::general);
+        const Size size{double(SettingsView::width), double(SettingsView::minimumHeight)};
+        window = new OwnWindow(start.title(), size, size);
+        // The width is fixed and the height free; the window never zooms or goes full screen.
+        window->setMaximumSize(SettingsView::width, QWIDGETSIZE_MAX);
+        window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+        window->setWindowFlag(Qt::WindowFullscreenButtonHint, false);
+        window->setContentView(new SettingsView(start, SettingsServices::shared()));
+        window->center();
+        window->setFrameAutosaveName("Settings");
+        if (const auto size = corrected(window->frame().size))
+            window->resize(int(std::lround(size->width)), int(std::lround(size->height)));
+        window->setWindowTitle(QString::fromStdString(start.title()));
+    } else if (section) {
+        NotificationCenter::shared().post(showSettingsSection, *section);
+    }
+    platform::application().activateIgnoringOtherApps();
+    window->makeKeyAndOrderFront();
+    // No field, the search included, has the keyboard when the window shows.
+    if (QWidget* focused = window->focusWidget()) focused->clearFocus();
+    window->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace norvale
