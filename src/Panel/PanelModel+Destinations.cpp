@@ -9,14 +9,13 @@
 #include "Foundation/Text.h"
 #include "Foundation/Url.h"
 #include "Model/Tab/BrowserRegistry.h"
+#include "Panel/PanelKeys.h"
 
 #include <algorithm>
 
 namespace norvale {
 
 namespace {
-
-bool isReturn(const Event& key) { return key.keyCode == key::returnKey || key.keyCode == key::keypadEnter; }
 
 // Where a row's page comes from: the destinations leave out that very profile, or that very browser
 // outside the Chromium family.
@@ -161,30 +160,37 @@ std::optional<PanelModel::Item> PanelModel::menuTarget() {
 }
 
 bool PanelModel::handlePicker(const Event& key, std::uint64_t modifiers) {
-    if (modifiers != 0) return true;
-    if (isReturn(key)) {
+    std::optional<PanelKeys::Row> row = PanelKeys::decide(PanelKeys::State::picker, key.keyCode, modifiers);
+    if (!row) return true;
+    switch (row->command) {
+    case PanelKeys::Command::openThere: {
         const auto& offered = destinationsField.peek();
         std::int64_t chosen = destinationSelectionField.peek();
         if (!offered || chosen < 0 || static_cast<std::size_t>(chosen) >= offered->size()) return true;
         Destination destination = (*offered)[static_cast<std::size_t>(chosen)];
-        if (std::optional<Item> row = menuTarget()) open(*row, destination);
-    } else if (key.keyCode == key::escape) {
-        closePicker();
-    } else if (key.keyCode == key::down || key.keyCode == key::up) {
-        std::size_t count = destinationsField.peek() ? destinationsField.peek()->size() : 0;
-        setDestinationSelection(clamped(destinationSelectionField.peek(), key.keyCode == key::down ? 1 : -1, count));
+        if (std::optional<Item> target = menuTarget()) open(*target, destination);
+        return true;
     }
-    return true;
+    case PanelKeys::Command::closePicker: closePicker(); return true;
+    case PanelKeys::Command::movePicker: {
+        std::size_t count = destinationsField.peek() ? destinationsField.peek()->size() : 0;
+        setDestinationSelection(clamped(destinationSelectionField.peek(), row->delta, count));
+        return true;
+    }
+    default: return true;
+    }
 }
 
 bool PanelModel::handleMenu(const Event& key, std::uint64_t modifiers, const ActionLines& linesOf) {
-    std::optional<Item> row = menuTarget();
+    std::optional<Item> target = menuTarget();
     // The menu's row left the rows and the menu closed with it: the key is spent, so that Return can't
     // go on to run the row now under the selection.
-    if (!row) return true;
-    if (isReturn(key)) {
-        if (modifiers != 0) return false;
-        std::vector<Action> lines = linesOf(*row);
+    if (!target) return true;
+    std::optional<PanelKeys::Row> row = PanelKeys::decide(PanelKeys::State::menu, key.keyCode, modifiers);
+    if (!row) return false;
+    switch (row->command) {
+    case PanelKeys::Command::runLine: {
+        std::vector<Action> lines = linesOf(*target);
         std::int64_t chosen = actionSelectionField.peek();
         if (chosen < 0 || static_cast<std::size_t>(chosen) >= lines.size()) return true;
         const Action& line = lines[static_cast<std::size_t>(chosen)];
@@ -194,16 +200,12 @@ bool PanelModel::handleMenu(const Event& key, std::uint64_t modifiers, const Act
         if (run) run();
         return true;
     }
-    if ((key.keyCode == key::k && modifiers == modifier::command) || (key.keyCode == key::escape && modifiers == 0)) {
-        setActionsOpen(false);
+    case PanelKeys::Command::closeMenu: setActionsOpen(false); return true;
+    case PanelKeys::Command::moveMenu:
+        setActionSelection(clamped(actionSelectionField.peek(), row->delta, linesOf(*target).size()));
         return true;
+    default: return false;
     }
-    if ((key.keyCode == key::down || key.keyCode == key::up) && modifiers == 0) {
-        std::size_t count = linesOf(*row).size();
-        setActionSelection(clamped(actionSelectionField.peek(), key.keyCode == key::down ? 1 : -1, count));
-        return true;
-    }
-    return false;
 }
 
 void PanelModel::toggleActions() {

@@ -14,7 +14,9 @@
 //
 // The class is spread over several files: state and selection here and in PanelModel.cpp, the caches in
 // PanelModel+Index.cpp, the window ranking in PanelModel+Ranking.cpp, the active account in
-// PanelModel+Account.cpp, running rows in PanelModel+Confirm.cpp, the row types in PanelModel+Item.cpp.
+// PanelModel+Account.cpp, the row types in PanelModel+Item.cpp; a row's action lines in
+// PanelModel+Actions.cpp, what they run in PanelModel+Commands.cpp, running a chosen row in
+// PanelModel+Confirm.cpp and PanelModel+Run.cpp, the keys in PanelModel+Keys.cpp over PanelKeys.
 
 #include "Browsers/Favicons.h"
 #include "Model/Account.h"
@@ -28,6 +30,7 @@
 #include "Model/InstalledApps.h"
 #include "Model/Pin.h"
 #include "Model/PinStore.h"
+#include "Model/PinnedWindow.h"
 #include "Model/Place.h"
 #include "Model/ProfileAccess.h"
 #include "Model/RunningApp.h"
@@ -193,14 +196,17 @@ public:
         bool operator==(const RowHits&) const = default;
     };
 
-    // One line of a row's actions menu.
+    // One line of a row's actions menu and of its context menu. The run holds the model and copies of
+    // what it acts on, taken when the lines were built; a disabled line is shown and never run.
     struct Action {
-        std::string id;
+        std::string id;     // stable: "pin", "close", "openIn"; a submenu line's id names its destination
         std::string title;
-        std::vector<std::string> keys;  // key-cap texts
+        // The key caps shown beside the line, modifiers first: "⌘", "⇧", "⌥", then the key ("P", "↑",
+        // "↩"). The context menu turns them into the line's key equivalent.
+        std::vector<std::string> keys;
         bool enabled = true;
         std::int64_t group = 0;  // lines of one group stand together, a separator before the next group
-        std::optional<Image> icon;
+        std::optional<Image> icon;                    // a destination's browser
         std::optional<std::vector<Action>> children;  // a submenu
         std::function<void()> run;
     };
@@ -573,6 +579,72 @@ private:
     Account firstAccount();
     static std::optional<Profile> firstProfile(BrowserSource& source);
     std::optional<BrowserTab> frontTab(const Account& account);
+
+    // Row actions, running rows and the panel's keys
+public:
+    // What a pin of a window row is made of: the window as the pin store remembers it, its title, its
+    // app (a bundle identifier, or the process id in decimal for an app without one) and its profile.
+    struct WindowPin {
+        PinnedWindow window;
+        std::string title;
+        std::string app;
+        std::optional<Profile> profile;
+
+        bool operator==(const WindowPin&) const = default;
+    };
+
+    // The lines of the row's actions menu, in display order, built afresh from the stores on each call.
+    std::vector<Action> actions(const Item& row);
+    // A key-down event aimed at the panel: true when the panel took it (or swallows it), false when it
+    // goes on to the focused field unchanged.
+    bool handle(const Event& event);
+
+    // The save lines of an open browser window (none: the tab's window isn't open), on a tab's row or on
+    // the window's own.
+    std::vector<Action> saveActions(const std::optional<BrowserWindow>& window, bool onTab);
+    // The pin line of a browser or app window row.
+    Action windowPinAction(const Item& row);
+    // Pins or unpins the row's tab or window; beeps when every slot is taken.
+    void togglePin(const Item& row);
+    // Moves the selected pin row's pin one place up (-1) or down (+1).
+    void movePin(std::int64_t step);
+    // Moves the pin one place; the selection follows it when its row was selected.
+    void movePin(const Pin& pin, std::int64_t step);
+    // Hides the panel and reopens the selected closed tab, else the one closed last.
+    void reopenClosed();
+    // Starts, ends and drops the editing of a saved window's name.
+    void beginRename(const SavedWindow& savedWindow);
+    void commitRename();
+    void cancelRename();
+    // Puts the saved window's tab addresses on the pasteboard, one per line.
+    void copyLinks(const SavedWindow& savedWindow);
+    // Puts one address on the pasteboard.
+    void copyLink(const std::string& address);
+
+    // Tasks on the main loop, started and not awaited.
+    void save(const BrowserWindow& window);
+    void saveAndClose(const BrowserWindow& window);
+    void update(const SavedWindow& savedWindow, const BrowserWindow& window);
+    void updateAndClose(const SavedWindow& savedWindow, const BrowserWindow& window);
+    void reopen(const SavedWindow& savedWindow, std::optional<Profile> profile);
+    void open(const SavedTab& savedTab, const SavedWindow& savedWindow);
+    void show(const BrowserWindow& window);
+    void showWindow(const BrowserTab& tab);
+    void reopen(const ClosedTab& entry);
+    void close(const BrowserTab& tab);
+
+    // Brings the row's window forward without showing or hiding the panel; other rows are confirmed.
+    Task<void> raise(Item row);
+    // The bottom bar's hint for Return.
+    std::string primaryLabel();
+    // The hint for Return over a row (none: no row selected), or while the "Open in" picker shows;
+    // `open` tells of an account row whether it has a window, of a saved row whether its window is open.
+    static std::string primaryLabel(const std::optional<Item>& row, bool choosing, bool open);
+    // What pinning a browser or app window row stores; none for any other row.
+    std::optional<WindowPin> pinnedWindow(const Item& row);
+    // Whether the pin's tab or window can be switched to now: a tab pin always, a window pin while its
+    // window is open.
+    bool isAwake(const Pin& pin);
 
     // Accounts, next account and destinations
 public:

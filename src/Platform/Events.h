@@ -41,13 +41,21 @@ inline constexpr std::uint64_t deviceIndependentMask = 0xffff0000ull;
 
 // The Mac's virtual key codes of the keys the panel and the switcher answer (US layout for letters).
 namespace key {
+inline constexpr std::uint16_t z = 6;
+inline constexpr std::uint16_t c = 8;
+inline constexpr std::uint16_t g = 5;
+inline constexpr std::uint16_t w = 13;
+inline constexpr std::uint16_t t = 17;
 inline constexpr std::uint16_t k = 40;
 inline constexpr std::uint16_t p = 35;
+inline constexpr std::uint16_t n = 45;
 inline constexpr std::uint16_t returnKey = 36;
 inline constexpr std::uint16_t tab = 48;
 inline constexpr std::uint16_t space = 49;
 inline constexpr std::uint16_t escape = 53;
 inline constexpr std::uint16_t keypadEnter = 76;
+inline constexpr std::uint16_t pageUp = 116;
+inline constexpr std::uint16_t pageDown = 121;
 inline constexpr std::uint16_t left = 123;
 inline constexpr std::uint16_t right = 124;
 inline constexpr std::uint16_t down = 125;
