@@ -85,7 +85,7 @@ std::filesystem::path freshPictureFolder() {
     return base / fmt::format("norvale-try-{}", ::getpid());
 }
 
-int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
+int runTry(int& argc, char** argv, const std::vector<std::string>& arguments) {
     auto parsed = tryArguments(arguments);
     if (!parsed) {
         std::fputs(kUsage, stderr);
@@ -93,7 +93,10 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
     }
     const bool offscreen = chooseOffscreenWithoutDisplay();
     if (offscreen) quietOffscreenPlugin();
-    QApplication application(argc, argv);
+    // The shared controllers keep their windows until the process ends, after this function has
+    // returned, so the application they need stays as long: it is never destroyed.
+    static QApplication* const kept = new QApplication(argc, argv);
+    QApplication& application = *kept;
     QtMainLoop loop;
 
     std::unique_ptr<sim::SimMac> mac;

@@ -29,10 +29,13 @@ bool holds(const std::vector<std::string>& lines, std::string_view part) {
 // The staged run as `norvale -try` runs it without a display: the program's real start-up over the
 // default scene, the panel shortcut, a few letters typed, Return, and a picture of the screen after each.
 TEST(TryRun, StartsTheProgramOpensThePanelAndSwitchesToTheTabTyped) {
-    int argc = 1;
-    char name[] = "test_App";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    // The shared panel controller keeps its window until the process ends, so the application it needs
+    // stays as long, as in the program.
+    static int argc = 1;
+    static char name[] = "test_App";
+    static char* argv[] = {name, nullptr};
+    static QApplication* const application = new QApplication(argc, argv);
+    ASSERT_NE(application, nullptr);
     TestLoop loop;
 
     const auto folder = std::filesystem::temp_directory_path() / ("norvale-try-test-" + std::to_string(::getpid()));
