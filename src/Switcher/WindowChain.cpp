@@ -61,6 +61,11 @@ WindowChain::Lookups WindowChain::Lookups::of(TabStore& tabs) {
     };
 }
 
+WindowChain::Lookups WindowChain::Lookups::none() {
+    return {.source = [](const BrowserKind&) { return std::shared_ptr<BrowserSource>{}; },
+            .bundleOf = [](std::int32_t) { return std::optional<std::string>{}; }};
+}
+
 WindowChain& WindowChain::shared() {
     static WindowChain chain(Lookups::of(TabStore::shared()));
     return chain;
@@ -81,23 +86,14 @@ WindowChain::WindowChain(Lookups lookups)
       logger(kBundleIdentifier, "Chain"),
       self(std::make_shared<WindowChain*>(this)) {}
 
-WindowChain::~WindowChain() = default;
-
 namespace {
 
-// The panel model's way of bringing a window row forward, without showing or hiding the panel.
+// The panel model brings the row forward, without showing or hiding the panel; it lives until it is done.
 Task<void> raiseRow(std::weak_ptr<PanelModel> panel, PanelModel::Item item) {
     auto model = panel.lock();
     if (!model) co_return;
-    if (const auto* window = item.as<BrowserWindow>()) {
-        auto showing = model->store.show(window->browser, window->windowID);
-        co_await std::move(showing);
-    } else if (const auto* app = item.as<AppWindow>()) {
-        auto raising = model->apps.raise(*app);
-        co_await std::move(raising);
-    } else {
-        model->confirm(item);
-    }
+    auto raising = model->raise(std::move(item));
+    co_await std::move(raising);
 }
 
 }  // namespace

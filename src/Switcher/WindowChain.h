@@ -80,6 +80,8 @@ public:
 
         // The tab store's sources and the workspace's running apps.
         static Lookups of(TabStore& tabs);
+        // No browser sources and no running apps: rows pair by what they carry themselves.
+        static Lookups none();
     };
 
     // The key whose repeat runs, and the step each repeat takes (-1 previous, +1 next).
@@ -109,7 +111,6 @@ public:
     static constexpr double kFallbackHeight = 900;
 
     explicit WindowChain(Lookups lookups);
-    ~WindowChain();
     WindowChain(const WindowChain&) = delete;
     WindowChain& operator=(const WindowChain&) = delete;
 
@@ -163,6 +164,7 @@ public:
     // The front application's process id; none when there is none.
     std::function<std::optional<std::int32_t>()> frontPID;
     // Whether a hold may show the indicator: not while the window switcher or the search panel is up.
+    // By default it asks the search panel's controller.
     std::function<bool()> mayShow;
     // Whether the key is down now.
     std::function<bool(std::uint16_t code)> keyIsDown;
@@ -204,8 +206,8 @@ public:
     // The modifiers whose hold shows the indicator: the next-window binding's, else the previous-window
     // binding's, reduced to Shift, Control, Option and Command; 0 for none.
     static std::uint64_t holdModifiers(const HotkeyCenter::Bindings& bindings);
-    // The modifiers a repeat of a step of `by` needs held: its binding's as stored, Control with Option
-    // when the target is unbound.
+    // The modifiers a repeat of a step of `by` needs held: its binding's Shift, Control, Option and
+    // Command, Control with Option when the target is unbound.
     static std::uint64_t repeatModifiers(const HotkeyCenter::Bindings& bindings, int by);
     // The side of each icon of the strip for `count` stops in an area `width` wide: 16 to 28 points.
     static double iconSize(double width, std::size_t count);

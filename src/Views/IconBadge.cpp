@@ -38,10 +38,15 @@ QSize IconBadge::sizeHint() const {
 
 void IconBadge::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    draw(painter, QRectF(0, 0, tileSide, tileSide), symbolName, tint, QtAppearance::shared().isDark(this));
+}
+
+void IconBadge::draw(QPainter& painter, const QRectF& tile, const std::string& symbolName, const Color& tint,
+                     bool dark) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const bool dark = QtAppearance::shared().isDark(this);
-    const QRectF tile(0, 0, tileSide, tileSide);
+    const double tileSide = tile.width();
     const double radius = cornerRadius(tileSide);
     const QPainterPath shape = ContinuousShape::roundedRect(tile, radius);
 
@@ -66,12 +71,14 @@ void IconBadge::paintEvent(QPaintEvent*) {
     painter.drawPath(ContinuousShape::strokeBorder(tile, radius, border));
 
     const QString glyph = SystemSymbols::text(symbolName);
-    if (glyph.isEmpty()) return;
-    painter.setFont(SystemSymbols::font(symbolSize(tileSide)));
-    painter.setPen(Color::black(0.28).qcolor(dark));
-    painter.drawText(tile.translated(0, 0.03 * tileSide), Qt::AlignCenter, glyph);
-    painter.setPen(Qt::white);
-    painter.drawText(tile, Qt::AlignCenter, glyph);
+    if (!glyph.isEmpty()) {
+        painter.setFont(SystemSymbols::font(symbolSize(tileSide)));
+        painter.setPen(Color::black(0.28).qcolor(dark));
+        painter.drawText(tile.translated(0, 0.03 * tileSide), Qt::AlignCenter, glyph);
+        painter.setPen(Qt::white);
+        painter.drawText(tile, Qt::AlignCenter, glyph);
+    }
+    painter.restore();
 }
 
 }  // namespace norvale

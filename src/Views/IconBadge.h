@@ -10,6 +10,8 @@
 #include <array>
 #include <string>
 
+class QPainter;
+
 namespace norvale {
 
 class IconBadge : public QWidget {
@@ -24,6 +26,10 @@ public:
     static std::array<Color, 3> gradient(const Color& tint);
 
     QSize sizeHint() const override;
+
+    // Draws a badge into the square `tile` of a painter, as the view draws itself (without its shadow),
+    // for pictures that draw badges among their own shapes.
+    static void draw(QPainter& painter, const QRectF& tile, const std::string& symbol, const Color& tint, bool dark);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -162,8 +162,7 @@ struct FakeIndicator final : ChainIndicatorPanel {
 class WindowChainStepping : public sim::DesktopFixture {
 protected:
     WindowChainStepping()
-        : chain({.source = [](const BrowserKind&) { return std::shared_ptr<BrowserSource>{}; },
-                 .bundleOf = [](std::int32_t) { return std::optional<std::string>{}; }}) {
+        : chain(WindowChain::Lookups::none()) {
         desktop().setScreens({Screen{.frame = {{0, 0}, {1440, 900}}, .visibleFrame = {{0, 0}, {1440, 900}}}});
         desktop().setKeyRepeat(0.5, 0.1);
         desktop().activate(pidOf(mail));
@@ -184,7 +183,12 @@ protected:
         LogStore::shared().clear();
     }
 
-    ~WindowChainStepping() override { LogStore::shared().clear(); }
+    ~WindowChainStepping() override {
+        // The raises under way end while the chain is still there.
+        chain.stopRepeat();
+        loop.advance(5);
+        LogStore::shared().clear();
+    }
 
     Item window(const std::string& bundleID, const std::string& name, Rect frame) {
         int pid = desktop().addApp({.bundleIdentifier = bundleID, .name = name});

@@ -36,11 +36,6 @@ Item appWindow(std::string bundleID, std::optional<std::uint32_t> number, Rect f
                           .windowID = number, .isMinimized = minimized, .frame = frame}};
 }
 
-WindowChain::Lookups noLookups() {
-    return {.source = [](const BrowserKind&) { return std::shared_ptr<BrowserSource>{}; },
-            .bundleOf = [](std::int32_t) { return std::optional<std::string>{}; }};
-}
-
 Ids idsOf(const std::vector<WindowChain::Stop>& stops) {
     Ids ids;
     for (const auto& stop : stops) ids.push_back(stop.id());
@@ -124,7 +119,7 @@ TEST(WindowChainMatch, PairsAppWindowsByNumberAndBrowserWindowsByTheirActiveTabs
         {.id = 70, .pid = 300, .frame = {{0, 0}, {800, 600}}, .title = "Docs - Work"},
         {.id = 71, .pid = 400, .frame = {{10, 10}, {800, 600}}, .title = "Notes"},
     };
-    auto lookups = noLookups();
+    auto lookups = WindowChain::Lookups::none();
     lookups.bundleOf = [](std::int32_t pid) -> std::optional<std::string> {
         if (pid == 300) return "com.google.Chrome";
         return std::nullopt;
@@ -137,9 +132,9 @@ TEST(WindowChainMatch, AListedBundleIdentifierWinsOverTheRunningApps) {
     const Item docs = browserWindow(chrome, 3, "Docs");
     std::vector<WindowChain::ScreenWindow> windows = {{.id = 70, .pid = 300, .title = "Docs"}};
     // Without a bundle identifier, from the list or the running app, a browser window cannot be told.
-    EXPECT_TRUE(WindowChain::match({docs}, windows, noLookups()).empty());
+    EXPECT_TRUE(WindowChain::match({docs}, windows, WindowChain::Lookups::none()).empty());
     windows[0].bundleID = "com.google.Chrome";
-    EXPECT_EQ(WindowChain::match({docs}, windows, noLookups()).at(docs.id()), 70u);
+    EXPECT_EQ(WindowChain::match({docs}, windows, WindowChain::Lookups::none()).at(docs.id()), 70u);
 }
 
 // Two displays side by side: the primary 1440 × 900 and a second 1920 × 1080 to its right.
@@ -148,7 +143,7 @@ protected:
     static constexpr Rect kLeft{{100, 100}, {800, 600}};
     static constexpr Rect kRight{{1500, 100}, {800, 600}};
 
-    WindowChainScope() : chain(noLookups()) {
+    WindowChainScope() : chain(WindowChain::Lookups::none()) {
         chain.rows = [this] { return rows; };
         chain.onScreen = [this] { return shown; };
         chain.readAll = [this] { return all; };

@@ -47,8 +47,7 @@ TEST(ChainIndicatorShown, EveryStopBelowTenElseTheNineAroundTheCurrentWrappingAr
 class ChainIndicatorTest : public sim::DesktopFixture {
 protected:
     ChainIndicatorTest()
-        : chain({.source = [](const BrowserKind&) { return std::shared_ptr<BrowserSource>{}; },
-                 .bundleOf = [](std::int32_t) { return std::optional<std::string>{}; }}) {
+        : chain(WindowChain::Lookups::none()) {
         desktop().setScreens({Screen{.frame = {{0, 0}, {1440, 900}}, .visibleFrame = {{0, 0}, {1440, 900}}}});
         desktop().setReduceMotion(true);
         chain.rows = [this] { return rows; };

@@ -16,6 +16,7 @@
 #include <QPropertyAnimation>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace norvale {
@@ -62,6 +63,23 @@ private:
     ChainIcon* icon = nullptr;
     bool current = false;
 };
+
+namespace {
+
+// A cell coming or going: its opacity from `from` to `to` with the move of the strip, then `done`.
+void fade(QWidget* cell, double from, double to, std::function<void()> done) {
+    auto* opacity = new QGraphicsOpacityEffect(cell);
+    opacity->setOpacity(from);
+    cell->setGraphicsEffect(opacity);
+    auto* animation = new QPropertyAnimation(opacity, "opacity", cell);
+    animation->setDuration(int(ChainIndicator::kMove * 1000));
+    animation->setEasingCurve(QtAnimation::easing(TimingCurve::easeOut));
+    animation->setEndValue(to);
+    QObject::connect(animation, &QPropertyAnimation::finished, cell, std::move(done));
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+}  // namespace
 
 ChainIndicator::ChainIndicator(WindowChain& chain, QWidget* parent, ChainIcon::Lookup icons)
     : QWidget(parent), chain(chain), icons(std::move(icons)), row(new QWidget(this)) {
@@ -135,14 +153,7 @@ void ChainIndicator::rebuild() {
             delete gone;
             continue;
         }
-        auto* fading = new QGraphicsOpacityEffect(gone);
-        fading->setOpacity(1);
-        gone->setGraphicsEffect(fading);
-        auto* out = new QPropertyAnimation(fading, "opacity", gone);
-        out->setDuration(int(kMove * 1000));
-        out->setEndValue(0.0);
-        QObject::connect(out, &QPropertyAnimation::finished, gone, &QObject::deleteLater);
-        out->start();
+        fade(gone, 1, 0, [gone] { gone->deleteLater(); });
     }
     cells = std::move(kept);
 
@@ -183,14 +194,7 @@ void ChainIndicator::place(bool animated) {
         }
         if (entering) {
             target->move(to);
-            auto* fading = new QGraphicsOpacityEffect(target);
-            fading->setOpacity(0);
-            target->setGraphicsEffect(fading);
-            auto* in = new QPropertyAnimation(fading, "opacity", target);
-            in->setDuration(int(kMove * 1000));
-            in->setEndValue(1.0);
-            QObject::connect(in, &QPropertyAnimation::finished, target, [target] { target->setGraphicsEffect(nullptr); });
-            in->start(QAbstractAnimation::DeleteWhenStopped);
+            fade(target, 0, 1, [target] { target->setGraphicsEffect(nullptr); });
             continue;
         }
         auto* slide = new QPropertyAnimation(target, "pos", target);

@@ -45,8 +45,7 @@ std::optional<QImage> roundel(const PanelModel::Item& item) {
 class Strip : public QWidget {
 public:
     Strip(std::size_t count, std::size_t front, const std::vector<std::string>& names)
-        : chain({.source = [](const BrowserKind&) { return std::shared_ptr<BrowserSource>{}; },
-                 .bundleOf = [](std::int32_t) { return std::optional<std::string>{}; }}) {
+        : chain(WindowChain::Lookups::none()) {
         std::vector<PanelModel::Item> rows;
         std::vector<WindowChain::ScreenWindow> shown;
         for (std::size_t i = 0; i < count; ++i) {
