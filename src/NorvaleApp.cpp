@@ -185,7 +185,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string& mode = arguments[0];
-    if (mode.starts_with("-try")) return runTry(argc, argv, arguments);
+    if (mode.starts_with("-try")) {
+        // Nothing is torn down at quit: the shared controllers keep their windows to the end, so the
+        // process ends without running their destructors.
+        const int status = runTry(argc, argv, arguments);
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     if (mode.starts_with("-snapshot")) {
         if (arguments.size() < 3) {
             std::fputs(kUsage, stderr);
