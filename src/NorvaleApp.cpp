@@ -1,36 +1,18 @@
-// The entry point. On this machine the program always runs against the simulated Mac: `-try` runs it in a
-// terminal, `-snapshot` and `-render` draw its views to PNG files.
+// The entry point. On this machine the program always runs against the simulated Mac: `-try` starts it
+// over a scene and takes steps from the terminal, `-snapshot` and `-render` draw its views to PNG files.
 
-#include "Browsers/Favicons.h"
-#include "Model/AppWindowStore.h"
-#include "Model/BackHistory.h"
-#include "Model/PinStore.h"
-#include "Model/SavedWindowStore.h"
-#include "Model/TabStore.h"
-#include "Panel/PanelController.h"
-#include "Panel/Views/ActionsMenuPanel.h"
-#include "Panel/Views/SwitcherPanel.h"
-#include "Panel/PanelModel.h"
-#include "Platform/Qt/QtImageDecoder.h"
 #include "Platform/Qt/QtKeyEvents.h"
 #include "Platform/Qt/QtMainLoop.h"
 #include "Platform/Qt/SnapshotRegistry.h"
 #include "Platform/Sim/SimMac.h"
-#include "Runtime/Log.h"
 #include "Staged/ActionsMenuSnapshots.h"
 #include "Staged/PanelSnapshots.h"
 #include "Staged/SettingsSnapshots.h"
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
-#include "Support/DiagnosticReport.h"
 #include "Switcher/Views/ChainIndicatorSnapshots.h"
-#include "Switcher/Views/ChainIndicatorWindow.h"
-#include "Switcher/Views/SwitcherPanels.h"
 #include "Switcher/Views/SwitcherSnapshots.h"
-#include "Switcher/WindowChain.h"
-#include "Switcher/WindowSwitcher.h"
 #include "Views/PlatformStyle.h"
-#include "Views/Settings/SettingsOpener.h"
 #include "Views/ViewKitSnapshots.h"
 
 #include <QApplication>
@@ -42,7 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,48 +36,77 @@ namespace {
 using namespace norvale;
 
 constexpr const char* kUsage =
-    "usage: norvale -try [scene.json]\n"
+    "usage: norvale -try [scene.json] [-pictures DIR]\n"
     "       norvale -snapshot VIEW OUT.png [scene.json]\n"
     "       norvale -render DIR [scene.json]\n";
 
 // Qt needs a display for real windows; a terminal without one still gets every behaviour offscreen.
-void chooseOffscreenWithoutDisplay() {
-    if (std::getenv("QT_QPA_PLATFORM")) return;
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return;
+// Answers whether the windows are offscreen.
+bool chooseOffscreenWithoutDisplay() {
+    if (const char* chosen = std::getenv("QT_QPA_PLATFORM")) return std::string_view(chosen) == "offscreen";
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return false;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return true;
 }
 
-std::mutex outputMutex;
-void printDesktopLine(const std::string& line) {
-    std::lock_guard lock(outputMutex);
-    std::printf("    [desktop] %s\n", line.c_str());
-    std::fflush(stdout);
+// Offscreen, Qt says at every fade and raise that its plugin can't do them; the run's terminal is for what
+// the program and the desktop do, so those lines are left out and every other message goes on.
+void quietOffscreenPlugin() {
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message.startsWith(QLatin1String("This plugin does not support"))) return;
+        if (previous) previous(type, context, message);
+        else std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    });
 }
 
-// The stores that follow live tabs are built over the tab store, so they are connected to it here.
-void linkTabStoreFollowers() {
-    TabStore::shared().connect(TabStore::Followers{.history = &BackHistory::shared(),
-                                                   .savedWindows = &SavedWindowStore::shared(),
-                                                   .pins = &PinStore::shared()});
+// `-try [scene.json] [-pictures DIR]`: the scene comes first when given; pictures of the screen are taken
+// only without a display, into the folder named or a fresh one under the temporary folder.
+struct TryArguments {
+    std::optional<std::string> scene;
+    std::optional<std::filesystem::path> pictures;
+};
+
+std::optional<TryArguments> tryArguments(const std::vector<std::string>& arguments) {
+    TryArguments parsed;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == "-pictures") {
+            if (++i == arguments.size()) return std::nullopt;
+            parsed.pictures = arguments[i];
+        } else if (!parsed.scene) {
+            parsed.scene = arguments[i];
+        } else {
+            return std::nullopt;
+        }
+    }
+    return parsed;
 }
 
-// The chain orders the panel model's windows, and hears from both window stores when they change.
-void linkWindowChain(const std::shared_ptr<PanelModel>& panel) {
-    WindowChain::shared().connect(panel);
-    WindowChain::shared().makePanel = &ChainIndicatorWindow::make;
-    TabStore::shared().connectWindowChain([] { WindowChain::shared().windowsChanged(); });
-    AppWindowStore::shared().connectWindowChain([] { WindowChain::shared().windowsChanged(); });
+std::filesystem::path freshPictureFolder() {
+    std::error_code error;
+    auto base = std::filesystem::temp_directory_path(error);
+    if (error) base = ".";
+    return base / fmt::format("norvale-try-{}", ::getpid());
 }
 
-int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
-    chooseOffscreenWithoutDisplay();
-    QApplication application(argc, argv);
+int runTry(int& argc, char** argv, const std::vector<std::string>& arguments) {
+    auto parsed = tryArguments(arguments);
+    if (!parsed) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const bool offscreen = chooseOffscreenWithoutDisplay();
+    if (offscreen) quietOffscreenPlugin();
+    // The shared controllers keep their windows until the process ends, after this function has
+    // returned, so the application they need stays as long: it is never destroyed.
+    static QApplication* const kept = new QApplication(argc, argv);
+    QApplication& application = *kept;
     PlatformStyle::install(application);
     QtMainLoop loop;
 
     std::unique_ptr<sim::SimMac> mac;
-    if (arguments.size() > 1) {
-        auto loaded = sim::SimMac::fromSceneFile(arguments[1]);
+    if (parsed->scene) {
+        auto loaded = sim::SimMac::fromSceneFile(*parsed->scene);
         if (!loaded) {
             std::fprintf(stderr, "norvale: %s\n", loaded.error().message.c_str());
             return 1;
@@ -109,29 +120,14 @@ int runTry(int argc, char** argv, const std::vector<std::string>& arguments) {
         }
     }
     mac->install();
-    DiagnosticReport::noteLaunch();
+    mac->desktop().setTerminateHandler(
+        [] { QMetaObject::invokeMethod(qApp, [] { QApplication::quit(); }, Qt::QueuedConnection); });
     // What the person types into the program's windows reaches its key monitors first, as on a Mac.
     QtKeyEvents keys([&mac](const Event& event) { return mac->desktop().typeInProgram(event); });
-    // Site icons arrive as outside bytes; only the Qt side may decode them.
-    Favicons::shared().setDecoder(&QtImageDecoder::decode);
-    mac->desktop().setJournalEcho(printDesktopLine);
-    for (const auto& browser : mac->browsers()) browser->setJournalEcho(printDesktopLine);
-    linkTabStoreFollowers();
-    AppWindowStore::shared().start();
-    mac->desktop().setTerminateHandler([] { QMetaObject::invokeMethod(qApp, [] { QApplication::quit(); }, Qt::QueuedConnection); });
 
-    // The panel's model reads the stores the followers were just linked to.
-    // The search panel's window is a Qt panel; the controller that shows it knows only its interface.
-    PanelController& panel = PanelController::shared();
-    // The search view draws the panel model; its account strip's link opens the permission settings.
-    panel.makePanel = [](Appearance) {
-        return SwitcherPanel::makeSearchPanel(
-            SwitcherPanel::sharedParts([] { SettingsOpener::open(SettingsSection::Case::permissions); }));
-    };
-    panel.makeMenu = [model = panel.model] { return ActionsMenuPanel::make(model); };
-    WindowSwitcher::shared().makeWindows = &SwitcherPanels::make;
-    linkWindowChain(panel.model);
-    TryRun run(panel.model);
+    std::optional<std::filesystem::path> pictures;
+    if (offscreen) pictures = parsed->pictures ? *parsed->pictures : freshPictureFolder();
+    TryRun run(*mac, pictures);
     spawn(run.start());
 
     // The person's lines are read on the loop as they arrive, so nothing is left blocked on the terminal
@@ -186,8 +182,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     registerViewKitSnapshots(SnapshotRegistry::shared());
     registerSharedViewSnapshots(SnapshotRegistry::shared());
-    registerSettingsSnapshots(SnapshotRegistry::shared());
     registerChainIndicatorSnapshots(SnapshotRegistry::shared());
+    registerSettingsSnapshots(SnapshotRegistry::shared());
     registerActionsMenuSnapshots(SnapshotRegistry::shared());
     registerPanelSnapshots(SnapshotRegistry::shared());
     registerSwitcherSnapshots(SnapshotRegistry::shared());
@@ -197,7 +193,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string& mode = arguments[0];
-    if (mode.starts_with("-try")) return runTry(argc, argv, arguments);
+    if (mode.starts_with("-try")) {
+        // Nothing is torn down at quit: the shared controllers keep their windows to the end, so the
+        // process ends without running their destructors.
+        const int status = runTry(argc, argv, arguments);
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     if (mode.starts_with("-snapshot")) {
         if (arguments.size() < 3) {
             std::fputs(kUsage, stderr);

@@ -1,88 +1,150 @@
 #include "Staged/TryRun.h"
 
-#include "Model/AppWindowStore.h"
-#include "Model/TabStore.h"
+#include "Foundation/Text.h"
+#include "MenuBar/Host/StatusItemController.h"
+#include "Panel/PanelController.h"
 #include "Platform/Application.h"
 #include "Platform/Platform.h"
-#include "Runtime/Localized.h"
+#include "Platform/Sim/SimDesktop.h"
+#include "Platform/Sim/SimMac.h"
+#include "Platform/Sim/SimBrowser.h"
+#include "Staged/SceneDefaults.h"
+#include "Staged/ScreenPicture.h"
 #include "Support/DiagnosticReport.h"
+#include "System/UserDefaults.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
+#include <mutex>
+#include <utility>
 
 namespace norvale {
 
 namespace {
+
+using Target = HotkeyCenter::Target;
+
 void say(const std::string& line) {
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
 
+// What the simulated desktop and browsers do; they may tell it from their own threads.
+void printDesktopLine(const std::string& line) {
+    static std::mutex output;
+    std::lock_guard lock(output);
+    std::printf("    [desktop] %s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+constexpr const char* kHelp =
+    "Type panel, back, forward, switcher, switcher back, previous, next or pin N to press a shortcut; "
+    "type TEXT; key NAME (return, escape, tab, delete, up, down, left, right, space, a letter, with cmd+, "
+    "ctrl+, opt+ or shift+); menu or menu N; report; q to quit.";
+
+const std::array<std::pair<std::string_view, Target>, 7> kShortcuts{{
+    {"panel", Target::panel()},
+    {"back", Target::back()},
+    {"forward", Target::forward()},
+    {"switcher", Target::windows()},
+    {"switcher back", Target::windowsBack()},
+    {"previous", Target::previousWindow()},
+    {"next", Target::nextWindow()},
+}};
+
+const std::array<std::pair<std::string_view, int>, 10> kNamedKeys{{
+    {"return", Qt::Key_Return},
+    {"escape", Qt::Key_Escape},
+    {"tab", Qt::Key_Tab},
+    {"delete", Qt::Key_Backspace},
+    {"up", Qt::Key_Up},
+    {"down", Qt::Key_Down},
+    {"left", Qt::Key_Left},
+    {"right", Qt::Key_Right},
+    {"space", Qt::Key_Space},
+    {"forwarddelete", Qt::Key_Delete},
+}};
+
+// Qt's modifiers as a Mac keyboard's: Qt's Control stands for Command and Meta for Control.
+const std::array<std::pair<std::string_view, Qt::KeyboardModifier>, 4> kModifierWords{{
+    {"cmd", Qt::ControlModifier},
+    {"ctrl", Qt::MetaModifier},
+    {"opt", Qt::AltModifier},
+    {"shift", Qt::ShiftModifier},
+}};
+
+std::optional<std::size_t> number(std::string_view text) {
+    std::size_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The Qt key of one typed character on a US keyboard; 0 for one it has no key of its own for.
+int keyOf(char c) {
+    if (c >= 'a' && c <= 'z') return Qt::Key_A + (c - 'a');
+    if (c >= 'A' && c <= 'Z') return Qt::Key_A + (c - 'A');
+    if (c >= '0' && c <= '9') return Qt::Key_0 + (c - '0');
+    if (c == ' ') return Qt::Key_Space;
+    if (static_cast<unsigned char>(c) < 0x80 && c > ' ') return static_cast<unsigned char>(c);
+    return 0;
+}
+
 }  // namespace
+
+TryRun::TryRun(sim::SimMac& mac, std::optional<std::filesystem::path> pictures)
+    : mac(mac),
+      pictures(std::move(pictures)),
+      delegate(steps, targets, []() -> const HotkeyCenter::Bindings& { return HotkeyCenter::shared().bindings(); }) {
+    // The scene's own settings go in before anything reads them.
+    SceneDefaults::apply(mac.scene(), UserDefaults::app());
+    mac.desktop().setJournalEcho(printDesktopLine);
+    for (const auto& browser : mac.browsers()) browser->setJournalEcho(printDesktopLine);
+}
+
+TryRun::~TryRun() {
+    HotkeyCenter& hotkeys = HotkeyCenter::shared();
+    hotkeys.onFire = [](Target) {};
+    hotkeys.onRelease = [](Target) {};
+}
+
+std::string TryRun::pictureName(int number, std::string_view step) {
+    std::string words;
+    for (char c : step) {
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (kept) words += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        else if (!words.empty() && words.back() != '-') words += '-';
+        if (words.size() >= 40) break;
+    }
+    while (!words.empty() && words.back() == '-') words.pop_back();
+    return fmt::format("{:02}{}{}.png", number, words.empty() ? "" : "-", words);
+}
 
 Task<void> TryRun::start() {
     busy = true;
     say("Norvale is running against a simulated Mac.");
-    co_await readBrowsers();
+    if (pictures) {
+        std::error_code error;
+        std::filesystem::create_directories(*pictures, error);
+        say(fmt::format("Pictures of the screen go to {}", pictures->string()));
+    }
+    delegate.applicationDidFinishLaunching();
+    say(kHelp);
+    started = true;
+    if (!press(Target::panel())) say("The panel has no shortcut.");
+    auto settling = settle("panel");
+    co_await std::move(settling);
     busy = false;
     spawn(work());
-}
-
-Task<void> TryRun::readBrowsers() {
-    TabStore& store = TabStore::shared();
-    co_await store.refresh();
-    listed = store.tabs();
-    if (listed.empty() && store.problems().empty()) say("No browser is running.");
-    for (const auto& [name, line] : store.problems()) say(line);
-    std::optional<std::string> browser;
-    std::optional<std::int64_t> window;
-    for (std::size_t number = 1; number <= listed.size(); ++number) {
-        const BrowserTab& tab = listed[number - 1];
-        if (browser != tab.browser.bundleID) {
-            browser = tab.browser.bundleID;
-            window.reset();
-            auto count = std::count_if(listed.begin(), listed.end(),
-                                       [&](const BrowserTab& other) { return other.browser.bundleID == *browser; });
-            say(fmt::format("{} ({})", tab.browser.name,
-                            trPlural("{} tab", "{} tabs", static_cast<long long>(count), "Number of tabs a browser has open")));
-        }
-        if (window != tab.windowID) {
-            window = tab.windowID;
-            std::string profile = tab.profile ? fmt::format(", {}", tab.profile->name) : std::string();
-            say(fmt::format("  window {}{}{}", tab.windowOrder, profile, tab.isPrivate ? ", private" : ""));
-        }
-        say(fmt::format("  {:>3}. {}{}  {}", number, tab.isActiveInWindow ? "* " : "  ", tab.title, tab.url));
-    }
-    listAppWindows();
-    say("Type a number and Return to switch to that tab, r to read the browsers again, report for the diagnostic "
-        "report, q to quit.");
-}
-
-void TryRun::listAppWindows() {
-    const auto& windows = AppWindowStore::shared().windows();
-    if (windows.empty()) return;
-    say("Other apps' windows:");
-    for (const auto& window : windows) {
-        std::string line = fmt::format("  {}: {}", window.appName, window.title);
-        for (const auto& word : window.state()) line += fmt::format(" · {}", word);
-        say(line);
-    }
-}
-
-Task<void> TryRun::switchTo(std::size_t number) {
-    if (number == 0 || number > listed.size()) {
-        say(fmt::format("There is no tab {}.", number));
-        co_return;
-    }
-    BrowserTab tab = listed[number - 1];
-    say(fmt::format("Switching to \"{}\" in {}", tab.title, tab.browser.name));
-    // Through the store, so the tab is noted as used and a browser that fails is read again; what the
-    // simulated browser did is echoed from its journal.
-    auto switching = TabStore::shared().activate(std::move(tab));
-    co_await std::move(switching);
 }
 
 void TryRun::typed(const std::string& line) {
@@ -96,37 +158,153 @@ void TryRun::inputEnded() {
 }
 
 Task<void> TryRun::work() {
-    if (busy) co_return;
+    if (busy || !started) co_return;
     busy = true;
     while (!pending.empty() && !quitting) {
         std::string line = std::move(pending.front());
         pending.pop_front();
-        co_await handle(std::move(line));
+        auto handling = handle(std::move(line));
+        co_await std::move(handling);
     }
     busy = false;
     if (ended) quit();
 }
 
+Task<void> TryRun::settle(std::string step) {
+    co_await sleep(kSettle);
+    if (!pictures) co_return;
+    const auto file = *pictures / pictureName(++pictureCount, step);
+    if (auto written = ScreenPicture::write(file); !written) say(written.error());
+    else say(fmt::format("  picture: {}", file.string()));
+}
+
+bool TryRun::press(Target target) {
+    HotkeyCenter& hotkeys = HotkeyCenter::shared();
+    for (const auto& [registered, hotkey] : HotkeyCenter::registrations(hotkeys.bindings(), hotkeys.pinsEnabled())) {
+        if (registered != target) continue;
+        const auto modifiers = HotkeyCenter::carbonModifiers(hotkey.modifiers);
+        mac.desktop().pressHotKey(hotkey.keyCode, modifiers);
+        mac.desktop().releaseHotKey(hotkey.keyCode, modifiers);
+        return true;
+    }
+    return false;
+}
+
+void TryRun::deliver(int key, unsigned modifiers, const std::string& text) {
+    QWidget* receiver = QApplication::focusWidget();
+    if (!receiver) receiver = QApplication::activeWindow();
+    if (!receiver) {
+        if (PanelWindow* panel = PanelController::shared().window(); panel && panel->isVisible())
+            receiver = dynamic_cast<QWidget*>(panel);
+    }
+    if (!receiver) {
+        say("No window of Norvale has the keyboard.");
+        return;
+    }
+    const auto held = Qt::KeyboardModifiers::fromInt(static_cast<int>(modifiers));
+    const QString characters = QString::fromStdString(text);
+    QKeyEvent down(QEvent::KeyPress, key, held, characters);
+    QApplication::sendEvent(receiver, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, held, characters);
+    QApplication::sendEvent(receiver, &up);
+}
+
+void TryRun::type(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        // One character at a time, its UTF-8 bytes together.
+        std::size_t length = 1;
+        while (at + length < text.size() && (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80) ++length;
+        const std::string character(text.substr(at, length));
+        const char first = character.front();
+        const bool shifted = length == 1 && first >= 'A' && first <= 'Z';
+        deliver(length == 1 ? keyOf(first) : 0, shifted ? Qt::ShiftModifier : Qt::NoModifier, character);
+        at += length;
+    }
+}
+
+bool TryRun::pressKey(std::string_view name) {
+    unsigned modifiers = Qt::NoModifier;
+    for (auto plus = name.find('+'); plus != std::string_view::npos && plus + 1 < name.size(); plus = name.find('+')) {
+        const auto word = name.substr(0, plus);
+        auto found = std::find_if(kModifierWords.begin(), kModifierWords.end(), [&](const auto& entry) { return entry.first == word; });
+        if (found == kModifierWords.end()) return false;
+        modifiers |= found->second;
+        name.remove_prefix(plus + 1);
+    }
+    if (auto found = std::find_if(kNamedKeys.begin(), kNamedKeys.end(), [&](const auto& entry) { return entry.first == name; });
+        found != kNamedKeys.end()) {
+        deliver(found->second, modifiers, found->second == Qt::Key_Space ? " " : "");
+        return true;
+    }
+    if (name.size() != 1 || !keyOf(name.front())) return false;
+    const bool commands = modifiers & (Qt::ControlModifier | Qt::MetaModifier);
+    deliver(keyOf(name.front()), modifiers, commands ? std::string() : std::string(name));
+    return true;
+}
+
+void TryRun::listMenu() {
+    QtStatusItem* item = StatusItemController::shared().item();
+    if (!item) return;
+    item->open();
+    const auto& lines = item->menu();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const MenuItem& line = lines[i];
+        if (line.isSeparator) {
+            say("      ---");
+            continue;
+        }
+        const QString keys = QtMenu::keyEquivalentText(line);
+        say(fmt::format("  {:>3}. {}{}{}", i + 1, line.enabled ? "" : "(disabled) ", line.title,
+                        keys.isEmpty() ? "" : "   " + keys.toStdString()));
+    }
+}
+
 Task<void> TryRun::handle(std::string line) {
-    if (line == "q") {
+    const std::string words = text::trimmed(line);
+    if (words.empty()) co_return;
+    if (words == "q" || words == "quit") {
         quit();
-    } else if (line == "r") {
-        co_await AppWindowStore::shared().refresh();
-        co_await readBrowsers();
-    } else if (line == "report") {
+        co_return;
+    }
+    if (words == "report") {
         auto report = co_await DiagnosticReport::text(DiagnosticReport::Sources::shared());
         say(report);
-    } else if (!line.empty()) {
-        std::size_t number = 0;
-        for (char c : line) {
-            if (c < '0' || c > '9' || number > 100000) {
-                say("Type a tab's number, r, report or q.");
-                co_return;
-            }
-            number = number * 10 + static_cast<std::size_t>(c - '0');
-        }
-        co_await switchTo(number);
+        co_return;
     }
+    if (auto found = std::find_if(kShortcuts.begin(), kShortcuts.end(), [&](const auto& entry) { return entry.first == words; });
+        found != kShortcuts.end()) {
+        if (!press(found->second)) say(fmt::format("The {} shortcut is not set.", words));
+    } else if (words.starts_with("pin ")) {
+        auto slot = number(words.substr(4));
+        if (!slot || *slot < 1 || *slot > 9) {
+            say("Pins are numbered 1 to 9.");
+            co_return;
+        }
+        if (!press(Target::pin(static_cast<int>(*slot)))) say(fmt::format("Pin {} has no shortcut.", *slot));
+    } else if (words.starts_with("type ")) {
+        type(std::string_view(line).substr(line.find("type ") + 5));
+    } else if (words.starts_with("key ")) {
+        if (!pressKey(words.substr(4))) {
+            say(fmt::format("There is no key {}.", words.substr(4)));
+            co_return;
+        }
+    } else if (words == "menu") {
+        listMenu();
+    } else if (words.starts_with("menu ")) {
+        // The menu is opened afresh, as a click on the item would, and the line chosen from it.
+        auto chosen = number(words.substr(5));
+        QtStatusItem* item = StatusItemController::shared().item();
+        if (item) item->open();
+        if (!item || !chosen || *chosen < 1 || !item->choose({*chosen - 1})) {
+            say("That line can't be chosen; menu lists them.");
+            co_return;
+        }
+    } else {
+        say(kHelp);
+        co_return;
+    }
+    auto settling = settle(words);
+    co_await std::move(settling);
 }
 
 void TryRun::quit() {

@@ -1,44 +1,78 @@
 #pragma once
 
-// `norvale -try [scene]`: the program against a simulated Mac, in a terminal. It reads every running
-// browser of the scene as the panel would and lists the tabs, then the other apps' windows; typing a
-// number switches to that tab, and what the simulated desktop does in answer is printed as it happens.
-// "report" prints the diagnostic report.
+// `norvale -try [scene]`: the program itself against a simulated Mac. It starts through its real
+// start-up over the scene's desktop and opens the panel as if its shortcut had been pressed; then each
+// line the person types is one step:
+//
+//   panel, back, forward, switcher, switcher back, previous, next, pin N
+//                      press and release that global shortcut
+//   type TEXT          type the text into the window that has the keyboard
+//   key NAME           press one key there: return, escape, tab, delete, up, down, left, right, space,
+//                      a letter or digit, with cmd+, ctrl+, opt+ or shift+ in front
+//   menu, menu N       open the menu-bar item's menu and list its lines; choose line N of it
+//   report             print the diagnostic report
+//   q, quit            quit
+//
+// What the simulated desktop and browsers do in answer is printed as it happens. Given a folder, the run
+// writes a picture of the screen after each step into it ("01-panel.png", "02-type-mail.png", ...).
 
-#include "Model/Tab/BrowserTab.h"
-#include "Panel/PanelModel.h"
+#include "App/AppDelegate.h"
+#include "App/ProcessLaunchSteps.h"
+#include "App/ProcessShortcutTargets.h"
 #include "Runtime/Task.h"
 
 #include <deque>
-#include <memory>
+#include <filesystem>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace norvale {
 
+namespace sim {
+class SimMac;
+}
+
 class TryRun {
 public:
-    // The run holds the program's one panel model, over the process's stores, for as long as it lasts.
-    explicit TryRun(std::shared_ptr<PanelModel> panel) : panel(std::move(panel)) {}
+    // Time given to each step's work and animations before the next step, and its picture.
+    static constexpr double kSettle = 0.6;
 
+    // The Mac must be installed and the program's windows able to open (the Qt application exists).
+    TryRun(sim::SimMac& mac, std::optional<std::filesystem::path> pictures);
+    // The shortcut registry outlives the run: its handlers stop reaching this run's dispatch.
+    ~TryRun();
+    TryRun(const TryRun&) = delete;
+    TryRun& operator=(const TryRun&) = delete;
+
+    // Starts the program, then presses the panel shortcut; the lines typed meanwhile wait their turn.
+    Task<void> start();
     // Lines typed by the person, and the end of the input. Lines are taken one at a time, in order, each
-    // after the work of the one before has ended.
+    // after the work of the one before has settled.
     void typed(const std::string& line);
     void inputEnded();
 
-    Task<void> start();
+    // The file name of a step's picture: its number and the step's words, letters and digits only.
+    static std::string pictureName(int number, std::string_view step);
 
 private:
-    Task<void> readBrowsers();
-    void listAppWindows();
-    Task<void> switchTo(std::size_t number);
     Task<void> handle(std::string line);
+    Task<void> settle(std::string step);
     Task<void> work();
+    bool press(HotkeyCenter::Target target);
+    void type(std::string_view text);
+    bool pressKey(std::string_view name);
+    void deliver(int key, unsigned modifiers, const std::string& text);
+    void listMenu();
     void quit();
 
-    std::shared_ptr<PanelModel> panel;
-    std::vector<BrowserTab> listed;
+    sim::SimMac& mac;
+    std::optional<std::filesystem::path> pictures;
+    int pictureCount = 0;
+    ProcessLaunchSteps steps;
+    ProcessShortcutTargets targets;
+    AppDelegate delegate;
     std::deque<std::string> pending;
+    bool started = false;
     bool busy = false;
     bool ended = false;
     bool quitting = false;

@@ -66,13 +66,18 @@ QString QtMenu::keyEquivalentText(const MenuItem& item) {
 
 std::unique_ptr<QMenu> QtMenu::build(const std::vector<MenuItem>& items, QWidget* parent) {
     auto menu = std::make_unique<QMenu>(parent);
+    refill(*menu, items);
+    return menu;
+}
+
+void QtMenu::refill(QMenu& menu, const std::vector<MenuItem>& items) {
+    menu.clear();
     std::vector<std::pair<QAction*, const MenuItem*>> lines;
-    fill(*menu, items, lines);
+    fill(menu, items, lines);
     for (const auto& [action, item] : lines)
-        QObject::connect(action, &QAction::triggered, menu.get(), [run = item->action] {
+        QObject::connect(action, &QAction::triggered, &menu, [run = item->action] {
             if (run) run();
         });
-    return menu;
 }
 
 bool QtMenu::popUp(const std::vector<MenuItem>& items, QPoint point, QWidget* view) {

@@ -44,6 +44,8 @@ public:
 
     // A Qt menu with one action per line; choosing a line runs its action.
     static std::unique_ptr<QMenu> build(const std::vector<MenuItem>& items, QWidget* parent = nullptr);
+    // Replaces every line of `menu`, also while it is about to open.
+    static void refill(QMenu& menu, const std::vector<MenuItem>& items);
 
     // Shows the menu with its top-left at `point` in `view`, with no line under the pointer, and blocks
     // until it closes. The chosen line's action runs after the menu is gone; the answer is whether one ran.

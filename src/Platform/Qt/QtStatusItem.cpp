@@ -5,7 +5,15 @@
 namespace norvale {
 
 QtStatusItem::QtStatusItem(QObject* parent) : QObject(parent) {
-    if (QSystemTrayIcon::isSystemTrayAvailable()) tray = new QSystemTrayIcon(this);
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+    tray = new QSystemTrayIcon(this);
+    // One menu for the life of the item, filled afresh as it opens.
+    trayMenu = QtMenu::build({});
+    QObject::connect(trayMenu.get(), &QMenu::aboutToShow, this, [this] {
+        if (aboutToOpen) aboutToOpen();
+    });
+    tray->setContextMenu(trayMenu.get());
+    tray->show();
 }
 
 QtStatusItem::~QtStatusItem() {
@@ -16,11 +24,19 @@ void QtStatusItem::setToolTip(const std::string& text) {
     if (tray) tray->setToolTip(QString::fromStdString(text));
 }
 
+void QtStatusItem::setIcon(const QIcon& icon, bool isTemplate) {
+    picture = icon;
+    picture.setIsMask(isTemplate);
+    if (tray) tray->setIcon(picture);
+}
+
 void QtStatusItem::setMenu(std::vector<MenuItem> newItems) {
     items = std::move(newItems);
-    if (!tray) return;
-    trayMenu = QtMenu::build(items);
-    tray->setContextMenu(trayMenu.get());
+    if (trayMenu) QtMenu::refill(*trayMenu, items);
+}
+
+void QtStatusItem::open() {
+    if (aboutToOpen) aboutToOpen();
 }
 
 bool QtStatusItem::choose(const std::vector<std::size_t>& path) {
