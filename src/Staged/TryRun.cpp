@@ -191,6 +191,9 @@ bool TryRun::press(Target target) {
 }
 
 void TryRun::deliver(int key, unsigned modifiers, const std::string& text) {
+    // A window that was just shown becomes key through the window system's events: those come first, as
+    // they would before a person's key press.
+    QCoreApplication::processEvents();
     QWidget* receiver = QApplication::focusWidget();
     if (!receiver) receiver = QApplication::activeWindow();
     if (!receiver) {
