@@ -26,7 +26,7 @@ RowMenu::KeyEquivalent RowMenu::keyEquivalent(const std::vector<std::string>& ke
         else if (cap == "⌃")
             result.modifiers |= modifier::control;
         else if (cap == "↩")
-            result.key = "\r";
+            result.key.assign(1, '\r');
         else if (cap == "↑")
             result.key = kUpArrowKey;
         else if (cap == "↓")
