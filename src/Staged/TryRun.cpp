@@ -12,6 +12,8 @@
 #include "Staged/ScreenPicture.h"
 #include "Support/DiagnosticReport.h"
 #include "System/UserDefaults.h"
+#include "Views/Settings/SettingsOpener.h"
+#include "Views/Welcome/OnboardingOpener.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -49,7 +51,7 @@ void printDesktopLine(const std::string& line) {
 constexpr const char* kHelp =
     "Type panel, back, forward, switcher, switcher back, previous, next or pin N to press a shortcut; "
     "type TEXT; key NAME (return, escape, tab, delete, up, down, left, right, space, a letter, with cmd+, "
-    "ctrl+, opt+ or shift+); menu or menu N; report; q to quit.";
+    "ctrl+, opt+ or shift+); menu or menu N; settings; welcome; report; q to quit.";
 
 const std::array<std::pair<std::string_view, Target>, 7> kShortcuts{{
     {"panel", Target::panel()},
@@ -291,6 +293,10 @@ Task<void> TryRun::handle(std::string line) {
             say(fmt::format("There is no key {}.", words.substr(4)));
             co_return;
         }
+    } else if (words == "settings") {
+        SettingsOpener::open();
+    } else if (words == "welcome") {
+        OnboardingOpener::open(true);
     } else if (words == "menu") {
         listMenu();
     } else if (words.starts_with("menu ")) {
