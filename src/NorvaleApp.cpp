@@ -1,6 +1,7 @@
 // The entry point. On this machine the program always runs against the simulated Mac: `-try` starts it
 // over a scene and takes steps from the terminal, `-snapshot` and `-render` draw its views to PNG files.
 
+#include "Foundation/Process.h"
 #include "Platform/Qt/QtKeyEvents.h"
 #include "Platform/Qt/QtMainLoop.h"
 #include "Platform/Qt/SnapshotRegistry.h"
@@ -167,11 +168,25 @@ int runRender(const std::vector<std::string>& arguments) {
     std::string scene = arguments.size() > 2 ? arguments[2] : std::string();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
+    // Each view is drawn by a process of its own: a view over a simulated Mac of its own leaves the
+    // process-wide stores bound to that Mac after it is gone, so the next view could not be drawn here.
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        std::fprintf(stderr, "norvale: can't find the program itself: %s\n", error.message().c_str());
+        return 1;
+    }
     int status = 0;
     for (const auto& name : SnapshotRegistry::shared().names()) {
         auto out = (folder / (name + ".png")).string();
-        if (runSnapshot(name, out, scene) != 0) status = 1;
-        else std::printf("%s\n", out.c_str());
+        ProcessRequest request{.executable = self.string(), .arguments = {"-snapshot", name, out}};
+        if (!scene.empty()) request.arguments.push_back(scene);
+        auto drawn = process::run(request);
+        if (!drawn || !drawn->exited || drawn->status != 0) {
+            std::fprintf(stderr, "norvale: %s was not drawn\n", name.c_str());
+            status = 1;
+        } else {
+            std::printf("%s\n", out.c_str());
+        }
     }
     return status;
 }
