@@ -143,30 +143,38 @@ private:
     std::mt19937 random{20261226};
 };
 
-const std::string& sessionPath() {
-    static const std::string path = [] {
-        const std::string made = (std::filesystem::temp_directory_path() / fmt::format("norvale-bench-{}.jsonlz4", getpid())).string();
+// The benchmark's session file, removed when the process ends.
+struct SessionFile {
+    SessionFile() : path((std::filesystem::temp_directory_path() / fmt::format("norvale-bench-{}.jsonlz4", getpid())).string()) {
         const auto bytes = sim::FirefoxProfileFiles::mozLz4(SessionWriter().session());
-        std::ofstream(made, std::ios::binary | std::ios::trunc)
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        std::atexit([] { std::filesystem::remove(sessionPath()); });
-        return made;
-    }();
-    return path;
+    }
+    ~SessionFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    SessionFile(const SessionFile&) = delete;
+    SessionFile& operator=(const SessionFile&) = delete;
+
+    std::string path;
+};
+
+const std::string& sessionPath() {
+    static const SessionFile file;
+    return file.path;
 }
 
 // The listing's read of one session file, as the source runs it off the main loop.
 std::size_t readSession(const std::string& path, std::size_t& jsonSize) {
-    auto bytes = files::readLarge(path);
-    if (!bytes) return 0;
-    if (bytes->size() >= 12) {
+    if (auto head = files::readPrefix(path, 12); head && head->bytes.size() == 12) {
         jsonSize = 0;
-        for (int byte = 0; byte < 4; ++byte) jsonSize |= static_cast<std::size_t>(bytes->data()[8 + byte]) << (8 * byte);
+        for (int byte = 0; byte < 4; ++byte) jsonSize |= static_cast<std::size_t>(head->bytes[8 + byte]) << (8 * byte);
     }
-    auto windows = FirefoxSource::readSessionFile(*bytes);
-    if (!windows) return 0;
+    auto content = FirefoxSource::readSessionFile(path);
+    if (!content || !*content) return 0;
     std::size_t tabs = 0;
-    for (const auto& window : *windows) tabs += window.tabs.size();
+    for (const auto& window : **content) tabs += window.tabs.size();
     return tabs;
 }
 

@@ -44,6 +44,40 @@ int hexValue(char c) {
     return -1;
 }
 
+// Whether `\` and `kind` make a whole escape.
+bool shortEscape(char kind) {
+    switch (kind) {
+    case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': return true;
+    default: return false;
+    }
+}
+
+// How many bytes a UTF-8 sequence starting with `lead` takes; none for a byte that starts no sequence
+// (ASCII included).
+int sequenceLength(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// Whether the `length` bytes at `at` are one well-formed sequence: no overlong form, no surrogate,
+// nothing past U+10FFFF.
+bool wellFormed(const char* at, int length) {
+    const auto lead = static_cast<unsigned char>(at[0]);
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+    for (int index = 1; index < length; ++index) {
+        const auto byte = static_cast<unsigned char>(at[index]);
+        if (byte < (index == 1 ? low : 0x80) || byte > (index == 1 ? high : 0xBF)) return false;
+    }
+    return true;
+}
+
 void appendUtf8(std::string& out, char32_t scalar) {
     if (scalar < 0x80) {
         out.push_back(static_cast<char>(scalar));
@@ -376,6 +410,20 @@ private:
     // A member's key and its colon, leaving the text at the value.
     bool key(std::string_view& out) {
         if (peek() != '"') return false;
+        // Most keys are plain text standing whole in the window, their value right after the colon.
+        const char* const first = at + 1;
+        const char* const quote = plainTextFrom(first);
+        if (end - quote > 2 && quote[0] == '"' && quote[1] == ':' && static_cast<unsigned char>(quote[2]) > ' ') {
+            out = std::string_view(first, static_cast<std::size_t>(quote - first));
+            at = quote + 2;
+            return true;
+        }
+        return keyAtLength(out);
+    }
+
+    // A key that is not plain text or stands at the window's end, kept out of line so the plain one stays
+    // short.
+    [[gnu::noinline]] bool keyAtLength(std::string_view& out) {
         // The key's text stays in the window until its value is reached.
         const Hold hold(*this);
         Raw raw;
@@ -401,6 +449,18 @@ private:
 
     // Checks one value of any kind and passes over it.
     bool skipValue() {
+        // Most values passed over are strings and numbers.
+        if (const char c = peek(); c == '"') {
+            Raw unused;
+            return string(unused);
+        } else if (c == '-' || isDigit(c)) {
+            return number(nullptr);
+        }
+        return skipAnyValue();
+    }
+
+    // The same for any value, containers nested as deep as the text goes.
+    [[gnu::noinline]] bool skipAnyValue() {
         open.clear();
         while (true) {
             const char c = peek();
@@ -447,11 +507,43 @@ private:
     // ---- Tokens
 
     bool string(Raw& out) {
+        // Most strings are plain text standing whole in the window.
+        const char* const first = at + 1;
+        const char* const quote = plainTextFrom(first);
+        if (quote < end && *quote == '"') {
+            out = Raw{position(first), static_cast<std::size_t>(quote - first), false};
+            at = quote + 1;
+            return true;
+        }
+        return stringAtLength(out);
+    }
+
+    // A string with escapes, non-ASCII text or the window's end in it, checked piece by piece.
+    [[gnu::noinline]] bool stringAtLength(Raw& out) {
         ++at;
         const std::size_t start = position(at);
         bool escaped = false;
         while (true) {
             plainText();
+            // While the window holds four more bytes, a two-byte escape or a whole character is checked
+            // here; the rest (\u escapes, faults, the window's end) takes the careful way below.
+            if (end - at >= 4) {
+                const auto c = static_cast<unsigned char>(*at);
+                if (c == '"') {
+                    out = Raw{start, position(at) - start, escaped};
+                    ++at;
+                    return true;
+                }
+                if (c == '\\' && shortEscape(at[1])) {
+                    escaped = true;
+                    at += 2;
+                    continue;
+                }
+                if (const int length = sequenceLength(c); length > 0 && wellFormed(at, length)) {
+                    at += length;
+                    continue;
+                }
+            }
             if (at >= end && !more()) return false;
             const auto c = static_cast<unsigned char>(*at);
             if (c == '"') {
@@ -473,8 +565,10 @@ private:
     }
 
     // Passes over plain ASCII string text, thirty-two, sixteen or eight bytes at a time.
-    void plainText() {
-        const char* next = at;
+    void plainText() { at = plainTextFrom(at); }
+
+    // Where plain ASCII string text from `next` stops, or a few bytes before the window's end.
+    const char* plainTextFrom(const char* next) const {
 #if defined(__SSE2__)
         const __m128i quote = _mm_set1_epi8('"');
         const __m128i backslash = _mm_set1_epi8('\\');
@@ -485,20 +579,23 @@ private:
             return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(sixteen, quote), _mm_cmpeq_epi8(sixteen, backslash)),
                                                   _mm_cmplt_epi8(sixteen, space)));
         };
+        // Most keys and many values end within sixteen bytes.
+        if (end - next >= 16) {
+            if (const int found = stops(next); found != 0) return next + __builtin_ctz(static_cast<unsigned>(found));
+            next += 16;
+        }
         while (end - next >= 32) {
             const int first = stops(next);
             const int second = stops(next + 16);
             if ((first | second) != 0) {
                 const unsigned both = static_cast<unsigned>(first) | static_cast<unsigned>(second) << 16;
-                at = next + __builtin_ctz(both);
-                return;
+                return next + __builtin_ctz(both);
             }
             next += 32;
         }
         while (end - next >= 16) {
             if (const int found = stops(next); found != 0) {
-                at = next + __builtin_ctz(static_cast<unsigned>(found));
-                return;
+                return next + __builtin_ctz(static_cast<unsigned>(found));
             }
             next += 16;
         }
@@ -509,7 +606,7 @@ private:
             if (special(eight)) break;
             next += 8;
         }
-        at = next;
+        return next;
     }
 
     bool hexDigits(int count) {
@@ -526,56 +623,50 @@ private:
         ++at;
         if (!have(1)) return false;
         const char kind = *at++;
-        switch (kind) {
-        case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': return true;
-        case 'u': {
-            if (!hexDigits(4)) return false;
-            const char32_t scalar = hex4(at);
-            at += 4;
-            if (scalar >= 0xDC00 && scalar <= 0xDFFF) return false;
-            if (scalar < 0xD800 || scalar > 0xDBFF) return true;
-            if (!have(2) || at[0] != '\\' || at[1] != 'u') return false;
-            at += 2;
-            if (!hexDigits(4)) return false;
-            const char32_t low = hex4(at);
-            at += 4;
-            return low >= 0xDC00 && low <= 0xDFFF;
-        }
-        default: return false;
-        }
+        if (shortEscape(kind)) return true;
+        if (kind != 'u' || !hexDigits(4)) return false;
+        const char32_t scalar = hex4(at);
+        at += 4;
+        if (scalar >= 0xDC00 && scalar <= 0xDFFF) return false;
+        if (scalar < 0xD800 || scalar > 0xDBFF) return true;
+        if (!have(2) || at[0] != '\\' || at[1] != 'u') return false;
+        at += 2;
+        if (!hexDigits(4)) return false;
+        const char32_t low = hex4(at);
+        at += 4;
+        return low >= 0xDC00 && low <= 0xDFFF;
     }
 
-    // One well-formed UTF-8 sequence at `at`: no overlong form, no surrogate, nothing past U+10FFFF.
+    // One well-formed UTF-8 sequence at `at`.
     bool utf8() {
-        const auto lead = static_cast<unsigned char>(*at);
-        int continuation = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            continuation = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            continuation = 2;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            continuation = 3;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (!have(static_cast<std::size_t>(continuation) + 1)) return false;
-        for (int index = 1; index <= continuation; ++index) {
-            const auto byte = static_cast<unsigned char>(at[index]);
-            if (byte < (index == 1 ? low : 0x80) || byte > (index == 1 ? high : 0xBF)) return false;
-        }
-        at += continuation + 1;
+        const int length = sequenceLength(static_cast<unsigned char>(*at));
+        if (length == 0 || !have(static_cast<std::size_t>(length)) || !wellFormed(at, length)) return false;
+        at += length;
         return true;
     }
 
     // A number; its value when asked for, as the listing reads integers: one that fits 64 signed bits,
     // none for a fraction, an exponent or a larger number. A number too large for a double is no JSON.
     bool number(std::optional<std::int64_t>* value) {
+        // Most numbers are short integers standing whole in the window: up to 18 characters always fit.
+        const char* digits = *at == '-' ? at + 1 : at;
+        const char* stop = digits;
+        while (stop < end && isDigit(*stop)) ++stop;
+        if (stop < end && stop > digits && (*digits != '0' || stop - digits == 1) && *stop != '.' && *stop != 'e' && *stop != 'E' &&
+            stop - at <= 18) {
+            if (value != nullptr) {
+                std::int64_t integer = 0;
+                std::from_chars(at, stop, integer);
+                *value = integer;
+            }
+            at = stop;
+            return true;
+        }
+        return numberAtLength(value);
+    }
+
+    // A number with a fraction, an exponent, many digits or the window's end in it, or no number.
+    [[gnu::noinline]] bool numberAtLength(std::optional<std::int64_t>* value) {
         // The number's text stays in the window until its value is read.
         const Hold hold(*this);
         const std::size_t first = position(at);
@@ -632,6 +723,8 @@ private:
     }
 
     void whitespace() {
+        // Sessions are written without white space: most tokens follow the one before at once.
+        if (at < end && static_cast<unsigned char>(*at) > ' ') return;
         do {
             while (at < end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t')) ++at;
         } while (at == end && more());

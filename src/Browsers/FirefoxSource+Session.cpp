@@ -2,6 +2,7 @@
 
 #include "Browsers/FirefoxSessionReader.h"
 
+#include "Foundation/FileReader.h"
 #include "Foundation/Files.h"
 #include "Foundation/Lz4BlockStream.h"
 
@@ -31,20 +32,24 @@ constexpr std::uint64_t kLargestExpansion = 255;
 
 // The block of a mozLz4 file and the size it announces, checked before anything is allocated for it.
 std::expected<FirefoxSource::Container, FirefoxSource::ReadFailure> FirefoxSource::container(std::span<const std::uint8_t> data) {
-    if (data.size() <= kHeaderSize || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0) {
-        return std::unexpected(ReadFailure{"not a mozLz4 file"});
-    }
-    std::uint32_t size = 0;
-    for (int byte = 0; byte < 4; ++byte) size |= static_cast<std::uint32_t>(data[8 + byte]) << (8 * byte);
-    if (size == 0 || size >= kSizeLimit) return std::unexpected(ReadFailure{fmt::format("an unlikely size: {}", size)});
+    if (data.size() <= kHeaderSize) return std::unexpected(ReadFailure{"not a mozLz4 file"});
+    auto size = announcedSize(data.first(kHeaderSize), data.size() - kHeaderSize);
+    if (!size) return std::unexpected(size.error());
+    return Container{.block = data.subspan(kHeaderSize), .size = *size};
+}
 
-    auto block = data.subspan(kHeaderSize);
+std::expected<std::uint32_t, FirefoxSource::ReadFailure> FirefoxSource::announcedSize(std::span<const std::uint8_t> header,
+                                                                                       std::size_t blockSize) {
+    if (std::memcmp(header.data(), kMagic, sizeof kMagic) != 0) return std::unexpected(ReadFailure{"not a mozLz4 file"});
+    std::uint32_t size = 0;
+    for (int byte = 0; byte < 4; ++byte) size |= static_cast<std::uint32_t>(header[8 + byte]) << (8 * byte);
+    if (size == 0 || size >= kSizeLimit) return std::unexpected(ReadFailure{fmt::format("an unlikely size: {}", size)});
     // Such a block can't decode to the size announced, so it fails as it would after decoding, with
     // nothing allocated. A block longer than the decoder can take is no block of a session this size.
-    if (size > kLargestExpansion * block.size() || block.size() > static_cast<std::size_t>(INT_MAX)) {
+    if (size > kLargestExpansion * blockSize || blockSize > static_cast<std::size_t>(INT_MAX)) {
         return std::unexpected(undecoded(0, size));
     }
-    return Container{.block = block, .size = size};
+    return size;
 }
 
 FirefoxSource::ReadFailure FirefoxSource::undecoded(std::size_t produced, std::uint32_t size) {
@@ -77,6 +82,49 @@ std::expected<std::vector<FirefoxSource::SessionWindow>, FirefoxSource::ReadFail
     return std::move(*windows);
 }
 
+namespace {
+
+// Up to `room` bytes from the file, as many as it gives; none at its end or on a failure, which is kept.
+std::size_t take(FileReader& file, std::uint8_t* out, std::size_t room, bool& failed) {
+    std::size_t filled = 0;
+    while (filled < room && !failed) {
+        const auto got = file.read(out + filled, room - filled);
+        if (!got) failed = true;
+        if (!got || *got == 0) break;
+        filled += *got;
+    }
+    return filled;
+}
+
+}  // namespace
+
+// The whole file read at the size it had when opened, its block decoded to the size announced and its
+// JSON read.
+std::optional<std::vector<FirefoxSource::SessionWindow>> FirefoxSource::streamedSession(const std::string& path) {
+    auto file = FileReader::open(path);
+    if (!file || file->size() <= kHeaderSize) return std::nullopt;
+    bool failed = false;
+    std::uint8_t header[kHeaderSize];
+    if (take(*file, header, kHeaderSize, failed) != kHeaderSize) return std::nullopt;
+    const std::size_t blockSize = file->size() - kHeaderSize;
+    const auto size = announcedSize(header, blockSize);
+    if (!size) return std::nullopt;
+    Lz4BlockStream stream(blockSize, *size, [&](std::uint8_t* out, std::size_t room) { return take(*file, out, room, failed); });
+    auto windows = FirefoxSessionReader::read(stream);
+    if (!windows || !stream.ended() || stream.produced() != *size || failed) return std::nullopt;
+    // A file that grew while it was read holds more than was decoded.
+    std::uint8_t probe = 0;
+    if (take(*file, &probe, 1, failed) != 0 || failed) return std::nullopt;
+    return windows;
+}
+
+std::expected<FirefoxSource::SessionContent, FileFailure> FirefoxSource::readSessionFile(const std::string& path) {
+    if (auto windows = streamedSession(path)) return SessionContent(std::move(*windows));
+    auto bytes = files::readLarge(path);
+    if (!bytes) return std::unexpected(bytes.error());
+    return readSessionFile(*bytes);
+}
+
 std::expected<std::vector<FirefoxSource::SessionWindow>, FirefoxSource::ReadFailure> FirefoxSource::parseSession(
     std::span<const std::uint8_t> bytes) {
     auto windows = FirefoxSessionReader::read(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -100,11 +148,10 @@ Task<BrowserSource::Result<std::optional<std::vector<FirefoxSource::SessionWindo
     // named: g++ 12 destroys a lambda's captures twice when the lambda is a temporary of the co_await.
     // A file that can't be read may read later (a folder granted, say); a content that can't be decoded
     // stays what it is until the file changes.
-    using Content = std::expected<std::vector<SessionWindow>, ReadFailure>;
-    auto reading = detached(queues::sessionReads, [path]() -> std::expected<Content, SourceFailure> {
-        auto bytes = files::readLarge(path);
-        if (!bytes) return std::unexpected(SourceFailure::other(bytes.error().description));
-        return readSessionFile(*bytes);
+    auto reading = detached(queues::sessionReads, [path]() -> std::expected<SessionContent, SourceFailure> {
+        auto content = readSessionFile(path);
+        if (!content) return std::unexpected(SourceFailure::other(content.error().description));
+        return std::move(*content);
     });
     auto decoded = co_await reading;
     if (!decoded) co_return std::unexpected(decoded.error());

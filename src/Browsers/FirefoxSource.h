@@ -9,6 +9,7 @@
 // command-line arguments through "/usr/bin/open".
 
 #include "Browsers/BrowserSource.h"
+#include "Foundation/Files.h"
 #include "Foundation/LargeBuffer.h"
 #include "System/AXWindow.h"
 
@@ -103,6 +104,11 @@ public:
     // The two at once, as the listing reads a session file: the JSON is read as the block is decoded, so the
     // whole text is never held; it fails as `decodeMozLz4` then `parseSession` fail, with their texts.
     static std::expected<std::vector<SessionWindow>, ReadFailure> readSessionFile(std::span<const std::uint8_t> data);
+    // The same of the file at `path`, taken from the file a part at a time as the block decodes, so the file
+    // is never held whole either. What only the whole file settles (a failure of any kind, a file that
+    // changes while it is read) is settled by reading it whole, so the answers are those of the bytes'.
+    using SessionContent = std::expected<std::vector<SessionWindow>, ReadFailure>;
+    static std::expected<SessionContent, FileFailure> readSessionFile(const std::string& path);
     // The page's title in a window title: without the private-browsing marker and the separator and
     // browser name that end it.
     static std::string pageTitle(std::string_view windowTitle, const BrowserKind& browser);
@@ -144,6 +150,11 @@ private:
         std::uint32_t size = 0;  // announced
     };
     static std::expected<Container, ReadFailure> container(std::span<const std::uint8_t> data);
+    // The size a container's 12-byte header announces for a block of `blockSize` bytes, when it is one to
+    // decode.
+    static std::expected<std::uint32_t, ReadFailure> announcedSize(std::span<const std::uint8_t> header, std::size_t blockSize);
+    // The windows of the session file at `path`, when reading it a part at a time settles them.
+    static std::optional<std::vector<SessionWindow>> streamedSession(const std::string& path);
     static ReadFailure undecoded(std::size_t produced, std::uint32_t size);
 
     // A session file's windows, or why its content could not be read, as of its modification date: a

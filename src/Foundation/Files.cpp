@@ -32,12 +32,6 @@ std::string_view folderOf(std::string_view path) {
     return path.substr(0, slash);
 }
 
-FileFailure systemFailure(std::string_view what, std::string_view path, int code) {
-    return FileFailure{fmt::format("The file “{}” couldn’t be {}: {}.", lastComponent(path), what,
-                                   std::system_category().message(code)),
-                       code};
-}
-
 double seconds(const struct timespec& time) {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
 }
@@ -79,6 +73,12 @@ std::string home() {
 
 void setHome(std::optional<std::string> folder) {
     homeOverride().with([&](auto& value) { value = std::move(folder); });
+}
+
+FileFailure systemFailure(std::string_view what, std::string_view path, int code) {
+    return FileFailure{fmt::format("The file “{}” couldn’t be {}: {}.", lastComponent(path), what,
+                                   std::system_category().message(code)),
+                       code};
 }
 
 // Opens a file to be read whole and answers its size as the system gives it (0 when it gives none).

@@ -29,6 +29,9 @@ using Bytes = std::vector<std::uint8_t>;
 std::string home();
 void setHome(std::optional<std::string> folder);
 
+// The failure of `what` ("opened", "read", ...) on the file at `path`, in the system's words for `code`.
+FileFailure systemFailure(std::string_view what, std::string_view path, int code);
+
 std::expected<Bytes, FileFailure> readBytes(const std::string& path);
 // The same read into a buffer of the file's size, never zero-filled first: one read call for a plain
 // file, for files of many megabytes read whole.

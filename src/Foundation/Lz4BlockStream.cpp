@@ -1,6 +1,7 @@
 #include "Foundation/Lz4BlockStream.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace norvale {
@@ -17,21 +18,62 @@ constexpr std::size_t kLengthEscape = 15;          // RUN_MASK and ML_MASK
 }  // namespace
 
 Lz4BlockStream::Lz4BlockStream(std::span<const std::uint8_t> block, std::size_t size)
-    : input(block.data()), inputSize(static_cast<std::ptrdiff_t>(block.size())), capacity(static_cast<std::ptrdiff_t>(size)),
-      far(capacity >= kFarFromEnd) {
+    : input(block.data()), inputSize(static_cast<std::ptrdiff_t>(block.size())), inputResident(inputSize),
+      capacity(static_cast<std::ptrdiff_t>(size)), far(capacity >= kFarFromEnd) {
+    begin();
+}
+
+Lz4BlockStream::Lz4BlockStream(std::size_t blockSize, std::size_t size, Fill fill, std::size_t piece)
+    : input(nullptr), inputSize(static_cast<std::ptrdiff_t>(blockSize)), inputResident(0), capacity(static_cast<std::ptrdiff_t>(size)),
+      far(capacity >= kFarFromEnd), fill(std::move(fill)), piece(std::max<std::size_t>(piece, 1)) {
+    begin();
+}
+
+void Lz4BlockStream::begin() {
     // The library refuses an empty block, and one for an empty output unless it is the single byte 0.
     if (capacity == 0) {
-        stage = inputSize == 1 && input[0] == 0 ? Stage::ended : Stage::damaged;
+        stage = inputSize == 1 && resident(1) && input[0] == 0 ? Stage::ended : Stage::damaged;
     } else if (inputSize == 0) {
         stage = Stage::damaged;
     }
+}
+
+bool Lz4BlockStream::refill(std::ptrdiff_t through) {
+    if (!fill || through > inputSize) return false;
+    // Bytes before the first one still read (the pending literals, else the next sequence) are dropped.
+    std::ptrdiff_t keep = read;
+    if (literalsLeft > 0) keep = std::min(keep, static_cast<std::ptrdiff_t>(literals - input));
+    const std::ptrdiff_t target = std::min(inputSize, through + static_cast<std::ptrdiff_t>(piece));
+    const auto standing = static_cast<std::size_t>(inputResident - keep);
+    const auto needed = static_cast<std::size_t>(target - keep);
+    if (needed > windowSize) {
+        windowSize = std::max(needed, windowSize * 2);
+        auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(windowSize);
+        if (standing > 0) std::memcpy(larger.get(), input + keep, standing);
+        window = std::move(larger);
+    } else if (keep > 0 && standing > 0) {
+        std::memmove(window.get(), input + keep, standing);
+    }
+    if (literalsLeft > 0) literals = window.get() + (literals - input - keep);
+    input = window.get();
+    read -= keep;
+    inputSize -= keep;
+    inputResident = static_cast<std::ptrdiff_t>(standing);
+    while (inputResident < target - keep) {
+        const std::size_t got = fill(window.get() + inputResident, static_cast<std::size_t>(target - keep - inputResident));
+        if (got == 0) break;
+        inputResident += static_cast<std::ptrdiff_t>(std::min(got, static_cast<std::size_t>(target - keep - inputResident)));
+    }
+    if (inputResident >= through - keep) return true;
+    hungry = true;
+    return false;
 }
 
 bool Lz4BlockStream::extend(std::size_t& length, std::ptrdiff_t limit, bool before) {
     if (before && read >= limit) return false;
     std::uint8_t byte = 0;
     do {
-        if (read >= inputSize) return false;
+        if (read >= inputSize || !resident(read + 1)) return false;
         byte = input[read++];
         length += byte;
         if (read > limit) return false;
@@ -47,7 +89,7 @@ bool Lz4BlockStream::nextSequence() {
         stage = Stage::damaged;
         return false;
     };
-    if (read >= inputSize) return damaged();
+    if (read >= inputSize || !resident(read + 1)) return damaged();
     const std::ptrdiff_t start = made;
     const unsigned token = input[read++];
     std::size_t literalCount = token >> 4;
@@ -80,11 +122,12 @@ bool Lz4BlockStream::nextSequence() {
         read += count;
         made = start + count;
         last = true;
-        return true;
+        return resident(read) || damaged();
     }
     literals = input + read;
     literalsLeft = literalCount;
     read += count;
+    if (!resident(read + 2)) return damaged();
     const std::ptrdiff_t at = start + count;
     offset = static_cast<std::size_t>(input[read]) | static_cast<std::size_t>(input[read + 1]) << 8;
     read += 2;
@@ -118,9 +161,11 @@ bool Lz4BlockStream::nextSequence() {
     return true;
 }
 
+namespace {
+
 // A match copies forward from `offset` bytes back, so a short offset repeats what it has just written; an
 // offset of 0 makes zeros, as the library's decoder does.
-void Lz4BlockStream::copyMatch(std::uint8_t* out, std::size_t count) {
+void repeat(std::uint8_t* out, std::size_t count, std::size_t offset) {
     if (offset == 0) {
         std::memset(out, 0, count);
         return;
@@ -140,60 +185,129 @@ void Lz4BlockStream::copyMatch(std::uint8_t* out, std::size_t count) {
     }
 }
 
-namespace {
+constexpr std::size_t kWide = 16;
 
 // Copies at least `count` bytes sixteen at a time: up to fifteen more are written (and read) past them.
+// A match may copy this way from `kWide` bytes back or more.
 void wideCopy(std::uint8_t* out, const std::uint8_t* from, std::size_t count) {
     const std::uint8_t* const stop = out + count;
     do {
-        std::memcpy(out, from, 16);
-        out += 16;
-        from += 16;
+        std::memcpy(out, from, kWide);
+        out += kWide;
+        from += kWide;
     } while (out < stop);
 }
 
-constexpr std::size_t kWide = 16;
+// The same eight at a time, for a match from eight to fifteen bytes back: up to seven more are written.
+void narrowCopy(std::uint8_t* out, const std::uint8_t* from, std::size_t count) {
+    const std::uint8_t* const stop = out + count;
+    do {
+        std::memcpy(out, from, 8);
+        out += 8;
+        from += 8;
+    } while (out < stop);
+}
+
+// The room a whole sequence needs beyond its own bytes for the wide copies' overshoot.
+constexpr std::ptrdiff_t kOvershoot = 32;
 
 }  // namespace
 
-// Most sequences of a text far from the block's ends are short: up to 14 literals and a match of up to 18
-// bytes. While they come, they are checked and copied here at once, with the fast loop's own checks; any
-// other sequence is left to `nextSequence`.
-std::size_t Lz4BlockStream::shortSequences(std::uint8_t* out, std::size_t room) {
-    std::size_t written = 0;
-    while (room - written >= 64) {
-        const std::uint8_t token = input[read];
-        const std::ptrdiff_t literalCount = token >> 4;
-        const std::ptrdiff_t matchCount = (token & 15) + kMinimumMatch;
-        if (literalCount == 15 || (token & 15) == 15 || read + 1 > inputSize - 17) break;
-        const std::ptrdiff_t at = made + literalCount;
-        const std::uint8_t* const from = input + read + 1;
-        const auto reach = static_cast<std::size_t>(from[literalCount]) | static_cast<std::size_t>(from[literalCount + 1]) << 8;
-        if (at + matchCount >= capacity - kFarFromEnd || static_cast<std::ptrdiff_t>(reach) > at || reach < 8) break;
-        std::uint8_t* const to = out + written;
-        std::memcpy(to, from, 16);
-        std::uint8_t* const match = to + literalCount;
-        const std::uint8_t* const source = match - reach;
-        std::memcpy(match, source, 8);
-        std::memcpy(match + 8, source + 8, 8);
-        std::memcpy(match + 16, source + 16, 2);
-        read += 1 + literalCount + 2;
-        made = at + matchCount;
-        written += static_cast<std::size_t>(literalCount + matchCount);
+void Lz4BlockStream::copyMatch(std::uint8_t* out, std::size_t count) {
+    repeat(out, count, offset);
+}
+
+// While the output is far from the block's end, sequences are decoded here whole, one after the other,
+// with the library's fast-loop checks and the state kept in locals: as long as each sequence fits this
+// call's room with the wide copies' overshoot to spare and meets none of the conditions that move the
+// library to its careful checks. A sequence that doesn't is left untouched for `nextSequence`, which
+// decides it as the library does (the careful checks, or the block damaged); bytes this loop wrote for it
+// lie past what it answers and are written again.
+std::size_t Lz4BlockStream::fastSequences(std::uint8_t* out, std::size_t room) {
+    if (room < static_cast<std::size_t>(kFarFromEnd)) return 0;
+    // Members kept in locals: the copies write through byte pointers, which could alias them.
+    const std::uint8_t* const in = input;
+    const std::ptrdiff_t inputEnd = inputSize;
+    const std::ptrdiff_t outputEnd = capacity;
+    std::ptrdiff_t ip = read;
+    std::ptrdiff_t op = made;
+    std::uint8_t* to = out;
+    std::uint8_t* const stop = out + room;
+    // A sequence is taken here only when all its bytes stand in the window; else `nextSequence` takes it.
+    const std::ptrdiff_t standing = inputResident;
+    const std::ptrdiff_t lastStart = standing == inputEnd ? PTRDIFF_MAX : standing - kFarFromEnd;
+    std::uint8_t* const lastOut = stop - kFarFromEnd;
+    // A length's extension bytes, by the library's rule; false when they run past `limit`.
+    const auto extended = [&](std::ptrdiff_t& at, std::size_t& length, std::ptrdiff_t limit, bool before) {
+        if (before && at >= limit) return false;
+        std::uint8_t byte = 0;
+        do {
+            if (at >= standing) return false;
+            byte = in[at++];
+            length += byte;
+            if (at > limit) return false;
+        } while (byte == 255);
+        return true;
+    };
+    while (to <= lastOut && ip <= lastStart) {
+        const unsigned token = in[ip];
+        std::ptrdiff_t at = ip + 1;
+        std::size_t literalCount = token >> 4;
+        if (literalCount == kLengthEscape) {
+            if (!extended(at, literalCount, inputEnd - 15, true)) break;
+            const auto count = static_cast<std::ptrdiff_t>(literalCount);
+            if (op + count > outputEnd - 32 || at + count > inputEnd - 32 || at + count + kOvershoot > standing ||
+                count + kOvershoot > stop - to) {
+                break;
+            }
+            wideCopy(to, in + at, literalCount);
+        } else {
+            if (at > inputEnd - 17) break;
+            std::memcpy(to, in + at, kWide);
+        }
+        const auto literalLength = static_cast<std::ptrdiff_t>(literalCount);
+        at += literalLength;
+        const std::ptrdiff_t matchAt = op + literalLength;
+        std::uint8_t* const match = to + literalLength;
+        const std::size_t reach = static_cast<std::size_t>(in[at]) | static_cast<std::size_t>(in[at + 1]) << 8;
+        at += 2;
+        std::size_t matchCount = token & 15;
+        if (matchCount == kLengthEscape && !extended(at, matchCount, inputEnd - kLastLiterals + 1, false)) break;
+        matchCount += kMinimumMatch;
+        const auto matchLength = static_cast<std::ptrdiff_t>(matchCount);
+        if (matchAt + matchLength >= outputEnd - kFarFromEnd || static_cast<std::ptrdiff_t>(reach) > matchAt ||
+            matchLength + kOvershoot > stop - match) {
+            break;
+        }
+        if (reach >= kWide) {
+            wideCopy(match, match - reach, matchCount);
+        } else if (reach >= 8) {
+            narrowCopy(match, match - reach, matchCount);
+        } else {
+            repeat(match, matchCount, reach);
+        }
+        ip = at;
+        op = matchAt + matchLength;
+        to = match + matchLength;
     }
-    return written;
+    read = ip;
+    made = op;
+    return static_cast<std::size_t>(to - out);
 }
 
 std::size_t Lz4BlockStream::decode(std::uint8_t* out, std::size_t room) {
     std::size_t written = 0;
     while (written < room) {
         if (far && !last && literalsLeft == 0 && matchLeft == 0 && stage == Stage::running) {
-            written += shortSequences(out + written, room - written);
+            // A window kept full enough for the fast loop to run long.
+            const auto quarter = static_cast<std::ptrdiff_t>(piece / 4);
+            if (fill && inputResident < inputSize && inputResident - read < quarter) refill(std::min(inputSize, read + quarter));
+            written += fastSequences(out + written, room - written);
         }
         // A sequence that fits with room to spare is copied in wide pieces; what they write past it is
         // written over by what follows, or lies past what this call answers.
         if (literalsLeft + matchLeft + 2 * kWide <= room - written) {
-            if (literalsLeft > 0 && literals + literalsLeft + kWide <= input + inputSize) {
+            if (literalsLeft > 0 && literals + literalsLeft + kWide <= input + inputResident) {
                 wideCopy(out + written, literals, literalsLeft);
                 literals += literalsLeft;
                 written += literalsLeft;

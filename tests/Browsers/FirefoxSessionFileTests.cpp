@@ -230,6 +230,23 @@ void expectSameAsInTwoSteps(const Bytes& data, const std::string& name) {
     } else {
         EXPECT_EQ(together.error().description, twoSteps.error().description) << name;
     }
+    // The same bytes read from a file a part at a time.
+    const std::string path = testing::TempDir() + "/norvale-session-file.jsonlz4";
+    ASSERT_TRUE(files::writeAtomically(path, data)) << name;
+    const auto fromFile = FirefoxSource::readSessionFile(path);
+    ASSERT_TRUE(fromFile.has_value()) << name << ": " << fromFile.error().description;
+    ASSERT_EQ(fromFile->has_value(), twoSteps.has_value()) << name << " from the file";
+    if (*fromFile) {
+        EXPECT_EQ(**fromFile, *twoSteps) << name << " from the file";
+    } else {
+        EXPECT_EQ(fromFile->error().description, twoSteps.error().description) << name << " from the file";
+    }
+}
+
+TEST(FirefoxSessionFile, AFileThatCantBeReadFailsWithTheSystemsWords) {
+    const auto missing = FirefoxSource::readSessionFile(testing::TempDir() + "/no-such-folder/recovery.jsonlz4");
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().description, "The file “recovery.jsonlz4” couldn’t be opened: No such file or directory.");
 }
 
 TEST(FirefoxSessionFile, ReadingAFileAsItDecodesGivesWhatDecodingItFirstGives) {
@@ -261,6 +278,23 @@ TEST(FirefoxSessionFile, ReadingAFileAsItDecodesGivesWhatDecodingItFirstGives) {
     auto fixture = files::readBytes(std::string(NORVALE_FIXTURES) + "/firefox/recovery.jsonlz4");
     ASSERT_TRUE(fixture) << fixture.error().description;
     expectSameAsInTwoSteps(*fixture, "the real session file");
+
+    // A file of megabytes that hardly compress, read from the file in many parts.
+    std::mt19937 letters(3);
+    std::string large = R"({"windows":[{"tabs":[)";
+    for (int tab = 0; tab < 3000; ++tab) {
+        std::string state(900, 'a');
+        for (char& c : state) c = static_cast<char>('a' + letters() % 26);
+        large += std::string(tab > 0 ? "," : "") + R"({"entries":[{"url":"https://site.example/)" + std::to_string(tab) +
+                 R"(","title":"Page )" + std::to_string(tab) + R"(","state":")" + state + R"("}]})";
+    }
+    large += "]}]}";
+    const Bytes largeFile = container(large);
+    ASSERT_GT(largeFile.size(), std::size_t{2} << 20);
+    expectSameAsInTwoSteps(largeFile, "a large file");
+    Bytes largeDamaged = largeFile;
+    largeDamaged[largeDamaged.size() / 2] ^= 0x5A;
+    expectSameAsInTwoSteps(largeDamaged, "a large file damaged halfway");
 
     // Damaged anywhere: in the header, the block's sequences or the text they make.
     std::mt19937 random(20261227);

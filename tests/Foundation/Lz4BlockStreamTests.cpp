@@ -27,8 +27,7 @@ std::optional<Bytes> library(const Bytes& block, std::size_t size) {
 
 // The stream's reading of the same, asking for pieces of the sizes `pieces` picks.
 template <typename Pieces>
-std::optional<Bytes> streamed(const Bytes& block, std::size_t size, Pieces&& pieces) {
-    Lz4BlockStream stream(block, size);
+std::optional<Bytes> streamed(Lz4BlockStream& stream, std::size_t size, Pieces&& pieces) {
     Bytes out(size + 1);
     std::size_t filled = 0;
     while (true) {
@@ -41,6 +40,12 @@ std::optional<Bytes> streamed(const Bytes& block, std::size_t size, Pieces&& pie
     EXPECT_EQ(stream.produced(), filled);
     out.resize(filled);
     return out;
+}
+
+template <typename Pieces>
+std::optional<Bytes> streamed(const Bytes& block, std::size_t size, Pieces&& pieces) {
+    Lz4BlockStream stream(block, size);
+    return streamed(stream, size, pieces);
 }
 
 Bytes compressed(const std::string& text) {
@@ -86,10 +91,28 @@ void expectSameAsTheLibrary(const Bytes& block, std::size_t size, TextMaker& mak
     if (expected) {
         ASSERT_EQ(*whole, *expected);
     }
-    const auto pieces = streamed(block, size, [&] { return maker.pick(3) == 0 ? maker.pick(4) + 1 : maker.pick(70000) + 1; });
+    const auto anySize = [&] { return maker.pick(3) == 0 ? maker.pick(4) + 1 : maker.pick(70000) + 1; };
+    const auto pieces = streamed(block, size, anySize);
     ASSERT_EQ(pieces.has_value(), expected.has_value()) << "block of " << block.size() << " bytes for " << size;
     if (expected) {
         ASSERT_EQ(*pieces, *expected);
+    }
+    // The block given a part at a time, in parts of any size, with a window of any size.
+    std::size_t given = 0;
+    Lz4BlockStream parts(
+        block.size(), size,
+        [&](std::uint8_t* out, std::size_t room) {
+            const std::size_t count = std::min({room, block.size() - given, maker.pick(3) == 0 ? maker.pick(5) + 1 : maker.pick(5000) + 1});
+            std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(given), count, out);
+            given += count;
+            return count;
+        },
+        maker.pick(2) == 0 ? maker.pick(100) + 1 : maker.pick(300000) + 1);
+    const auto fromParts = streamed(parts, size, anySize);
+    EXPECT_FALSE(parts.starved());
+    ASSERT_EQ(fromParts.has_value(), expected.has_value()) << "block of " << block.size() << " bytes for " << size << ", given in parts";
+    if (expected) {
+        ASSERT_EQ(*fromParts, *expected);
     }
 }
 
@@ -143,6 +166,23 @@ TEST(Lz4BlockStream, ReadsRandomBytesAsTheLibraryDoes) {
         expectSameAsTheLibrary(block, maker.pick(200) + 1, maker);
         if (HasFatalFailure()) return;
     }
+}
+
+// A giver that stops short leaves the block undecided, not decoded nor damaged by what it holds.
+TEST(Lz4BlockStream, AGiverThatRunsOutStarvesTheStream) {
+    TextMaker maker(3);
+    const std::string text = maker.text(300000) + std::string(5000, 'x');
+    const Bytes block = compressed(text);
+    std::size_t given = 0;
+    Lz4BlockStream stream(block.size(), text.size(), [&](std::uint8_t* out, std::size_t room) {
+        const std::size_t count = std::min(room, block.size() / 2 - given);
+        std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(given), count, out);
+        given += count;
+        return count;
+    }, 1000);
+    EXPECT_FALSE(streamed(stream, text.size(), [] { return std::size_t{4096}; }).has_value());
+    EXPECT_TRUE(stream.starved());
+    EXPECT_LT(stream.produced(), text.size());
 }
 
 TEST(Lz4BlockStream, AnOffsetOfZeroWritesZerosAndOneReachingBeforeTheStartIsRefused) {
