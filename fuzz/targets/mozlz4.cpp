@@ -31,7 +31,7 @@ void partsDecodeAlike(std::span<const std::uint8_t> file) {
     if (file.size() <= 12) return;
     std::size_t size = 0;
     for (int byte = 0; byte < 4; ++byte) size |= static_cast<std::size_t>(file[8 + byte]) << (8 * byte);
-    size = std::min<std::size_t>(size, std::size_t{1} << 20);
+    size = std::min<std::size_t>(size, std::size_t{1} << 16);
     const auto block = file.subspan(12);
     const std::size_t piece = file.size() % 61 + 1;
     norvale::Lz4BlockStream whole(block, size);

@@ -69,14 +69,16 @@ bool Lz4BlockStream::refill(std::ptrdiff_t through) {
     return false;
 }
 
-bool Lz4BlockStream::extend(std::size_t& length, std::ptrdiff_t limit, bool before) {
-    if (before && read >= limit) return false;
+bool Lz4BlockStream::extend(std::size_t& length, std::ptrdiff_t limitFromEnd, bool before) {
+    // The limit is counted from the block's end each time: making bytes resident may move the window,
+    // and with it where places in the block are counted from.
+    if (before && read >= inputSize - limitFromEnd) return false;
     std::uint8_t byte = 0;
     do {
         if (read >= inputSize || !resident(read + 1)) return false;
         byte = input[read++];
         length += byte;
-        if (read > limit) return false;
+        if (read > inputSize - limitFromEnd) return false;
     } while (byte == 255);
     return true;
 }
@@ -85,8 +87,12 @@ bool Lz4BlockStream::extend(std::size_t& length, std::ptrdiff_t limit, bool befo
 // end, the shortcut of its careful loop, and the careful checks. They differ in how close to the input's
 // end a sequence other than the last may stop, which decides whether some damaged blocks decode.
 bool Lz4BlockStream::nextSequence() {
+    // Nothing of a damaged sequence is written, so what a damaged block makes doesn't depend on how much
+    // was asked for at a time.
     const auto damaged = [this] {
         stage = Stage::damaged;
+        literalsLeft = 0;
+        matchLeft = 0;
         return false;
     };
     if (read >= inputSize || !resident(read + 1)) return damaged();
@@ -99,7 +105,7 @@ bool Lz4BlockStream::nextSequence() {
     bool shortcut = false;
     if (far) {
         if (literalCount == kLengthEscape) {
-            if (!extend(literalCount, inputSize - 15, true)) return damaged();
+            if (!extend(literalCount, 15, true)) return damaged();
             const auto count = static_cast<std::ptrdiff_t>(literalCount);
             if (start + count > capacity - 32 || read + count > inputSize - 32) carefulLiterals = true;
         } else if (read > inputSize - 17) {
@@ -109,7 +115,7 @@ bool Lz4BlockStream::nextSequence() {
     } else if (literalCount != kLengthEscape && read < inputSize - 16 && start <= capacity - 32) {
         shortcut = true;
     } else {
-        if (literalCount == kLengthEscape && !extend(literalCount, inputSize - 15, true)) return damaged();
+        if (literalCount == kLengthEscape && !extend(literalCount, 15, true)) return damaged();
         carefulLiterals = true;
     }
 
@@ -135,7 +141,7 @@ bool Lz4BlockStream::nextSequence() {
 
     bool carefulMatch = true;
     if (far) {
-        if (matchCount == kLengthEscape && !extend(matchCount, inputSize - kLastLiterals + 1, false)) return damaged();
+        if (matchCount == kLengthEscape && !extend(matchCount, kLastLiterals - 1, false)) return damaged();
         matchCount += kMinimumMatch;
         if (at + static_cast<std::ptrdiff_t>(matchCount) >= capacity - kFarFromEnd) {
             far = false;
@@ -147,7 +153,7 @@ bool Lz4BlockStream::nextSequence() {
         matchCount += kMinimumMatch;
         carefulMatch = false;
     } else {
-        if (matchCount == kLengthEscape && !extend(matchCount, inputSize - kLastLiterals + 1, false)) return damaged();
+        if (matchCount == kLengthEscape && !extend(matchCount, kLastLiterals - 1, false)) return damaged();
         matchCount += kMinimumMatch;
     }
     if (carefulMatch) {

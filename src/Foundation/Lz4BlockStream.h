@@ -53,8 +53,9 @@ private:
     // Reads the next sequence's header and checks it as the library does; false when the block ends or is
     // damaged.
     bool nextSequence();
-    // A length's extension bytes; false when they run past `limit` (checked first with `before`).
-    bool extend(std::size_t& length, std::ptrdiff_t limit, bool before);
+    // A length's extension bytes; false when they run past `limitFromEnd` bytes before the block's end
+    // (checked first with `before`).
+    bool extend(std::size_t& length, std::ptrdiff_t limitFromEnd, bool before);
     // Makes the block's bytes up to `through` (counted as `read` is) stand in the window; false when the
     // giver has none to give.
     bool resident(std::ptrdiff_t through) { return through <= inputResident || refill(through); }

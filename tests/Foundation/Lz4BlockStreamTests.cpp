@@ -25,9 +25,16 @@ std::optional<Bytes> library(const Bytes& block, std::size_t size) {
     return out;
 }
 
-// The stream's reading of the same, asking for pieces of the sizes `pieces` picks.
+// The stream's reading of the same, asking for pieces of the sizes `pieces` picks: the bytes it made, up to
+// its end or up to the sequence it found damaged, and whether it ended well.
+struct Streamed {
+    Bytes bytes;
+    bool ended = false;
+    bool operator==(const Streamed&) const = default;
+};
+
 template <typename Pieces>
-std::optional<Bytes> streamed(Lz4BlockStream& stream, std::size_t size, Pieces&& pieces) {
+Streamed streamed(Lz4BlockStream& stream, std::size_t size, Pieces&& pieces) {
     Bytes out(size + 1);
     std::size_t filled = 0;
     while (true) {
@@ -36,14 +43,15 @@ std::optional<Bytes> streamed(Lz4BlockStream& stream, std::size_t size, Pieces&&
         filled += got;
         if (got == 0 && (room > 0 || filled == out.size())) break;
     }
-    if (!stream.ended()) return std::nullopt;
-    EXPECT_EQ(stream.produced(), filled);
     out.resize(filled);
-    return out;
+    if (stream.ended()) {
+        EXPECT_EQ(stream.produced(), filled);
+    }
+    return {out, stream.ended()};
 }
 
 template <typename Pieces>
-std::optional<Bytes> streamed(const Bytes& block, std::size_t size, Pieces&& pieces) {
+Streamed streamed(const Bytes& block, std::size_t size, Pieces&& pieces) {
     Lz4BlockStream stream(block, size);
     return streamed(stream, size, pieces);
 }
@@ -84,19 +92,17 @@ private:
     std::mt19937 random;
 };
 
+// The library's verdict, and its bytes when it decodes the block; however the block is asked for or given,
+// the stream makes the same bytes up to the same point.
 void expectSameAsTheLibrary(const Bytes& block, std::size_t size, TextMaker& maker) {
     const auto expected = library(block, size);
     const auto whole = streamed(block, size, [&] { return size + 1; });
-    ASSERT_EQ(whole.has_value(), expected.has_value()) << "block of " << block.size() << " bytes for " << size;
+    ASSERT_EQ(whole.ended, expected.has_value()) << "block of " << block.size() << " bytes for " << size;
     if (expected) {
-        ASSERT_EQ(*whole, *expected);
+        ASSERT_EQ(whole.bytes, *expected);
     }
     const auto anySize = [&] { return maker.pick(3) == 0 ? maker.pick(4) + 1 : maker.pick(70000) + 1; };
-    const auto pieces = streamed(block, size, anySize);
-    ASSERT_EQ(pieces.has_value(), expected.has_value()) << "block of " << block.size() << " bytes for " << size;
-    if (expected) {
-        ASSERT_EQ(*pieces, *expected);
-    }
+    ASSERT_EQ(streamed(block, size, anySize), whole) << "block of " << block.size() << " bytes for " << size << ", asked in pieces";
     // The block given a part at a time, in parts of any size, with a window of any size.
     std::size_t given = 0;
     Lz4BlockStream parts(
@@ -108,12 +114,9 @@ void expectSameAsTheLibrary(const Bytes& block, std::size_t size, TextMaker& mak
             return count;
         },
         maker.pick(2) == 0 ? maker.pick(100) + 1 : maker.pick(300000) + 1);
-    const auto fromParts = streamed(parts, size, anySize);
+    const auto got = streamed(parts, size, anySize);
+    ASSERT_EQ(got, whole) << "block of " << block.size() << " bytes for " << size << ", given in parts";
     EXPECT_FALSE(parts.starved());
-    ASSERT_EQ(fromParts.has_value(), expected.has_value()) << "block of " << block.size() << " bytes for " << size << ", given in parts";
-    if (expected) {
-        ASSERT_EQ(*fromParts, *expected);
-    }
 }
 
 TEST(Lz4BlockStream, DecodesWhatTheLibraryDecodesInPiecesOfAnySize) {
@@ -162,10 +165,36 @@ TEST(Lz4BlockStream, ReadsRandomBytesAsTheLibraryDoes) {
     TextMaker maker(99);
     for (int round = 0; round < 200000; ++round) {
         Bytes block(maker.pick(40) + 1);
-        for (auto& byte : block) byte = static_cast<std::uint8_t>(maker.pick(5) == 0 ? 0 : maker.pick(256));
+        // Runs of 255 make long length extensions, which the window may move in the middle of.
+        for (auto& byte : block) byte = static_cast<std::uint8_t>(maker.pick(5) == 0 ? 0 : maker.pick(3) == 0 ? 255 : maker.pick(256));
         expectSameAsTheLibrary(block, maker.pick(200) + 1, maker);
         if (HasFatalFailure()) return;
     }
+}
+
+// A match length whose extension runs up to the bytes the block must end with: the window moves while the
+// extension is read, and its limit still counts from the block's end.
+TEST(Lz4BlockStream, AWindowMovingInsideALengthKeepsItsLimit) {
+    Bytes block{0xFF, 0x09};
+    block.resize(block.size() + 24, 'a');
+    block.insert(block.end(), {0x00, 0x00});
+    block.resize(block.size() + 64, 0xFF);
+    block.insert(block.end(), {0x3F, 0xFF, 0xFF, 0x61});
+    ASSERT_FALSE(library(block, 65536).has_value());
+    TextMaker maker(5);
+    for (std::size_t piece = 1; piece <= block.size(); ++piece) {
+        std::size_t given = 0;
+        Lz4BlockStream parts(block.size(), 65536, [&](std::uint8_t* out, std::size_t room) {
+            const std::size_t count = std::min({room, block.size() - given, piece});
+            std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(given), count, out);
+            given += count;
+            return count;
+        }, piece);
+        const auto got = streamed(parts, 65536, [] { return std::size_t{4096}; });
+        EXPECT_FALSE(got.ended) << "window of " << piece;
+        EXPECT_TRUE(got.bytes.empty()) << "window of " << piece;
+    }
+    expectSameAsTheLibrary(block, 65536, maker);
 }
 
 // A giver that stops short leaves the block undecided, not decoded nor damaged by what it holds.
@@ -180,7 +209,7 @@ TEST(Lz4BlockStream, AGiverThatRunsOutStarvesTheStream) {
         given += count;
         return count;
     }, 1000);
-    EXPECT_FALSE(streamed(stream, text.size(), [] { return std::size_t{4096}; }).has_value());
+    EXPECT_FALSE(streamed(stream, text.size(), [] { return std::size_t{4096}; }).ended);
     EXPECT_TRUE(stream.starved());
     EXPECT_LT(stream.produced(), text.size());
 }
