@@ -448,7 +448,7 @@ private:
     }
 
     // Checks one value of any kind and passes over it.
-    bool skipValue() {
+    [[gnu::always_inline]] bool skipValue() {
         // Most values passed over are strings and numbers.
         if (const char c = peek(); c == '"') {
             Raw unused;
