@@ -1,5 +1,6 @@
 #include "Foundation/Files.h"
 
+#include "Foundation/FileReader.h"
 #include "Foundation/Text.h"
 #include "Runtime/Locked.h"
 
@@ -81,56 +82,38 @@ FileFailure systemFailure(std::string_view what, std::string_view path, int code
                        code};
 }
 
-// Opens a file to be read whole and answers its size as the system gives it (0 when it gives none).
-std::expected<std::size_t, FileFailure> openForReading(const std::string& path, Descriptor& file) {
-    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file.fd < 0) return std::unexpected(systemFailure("opened", path, errno));
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0) return std::unexpected(systemFailure("read", path, errno));
-    if (S_ISDIR(info.st_mode)) return std::unexpected(systemFailure("read", path, EISDIR));
-    return info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
-}
-
 std::expected<Bytes, FileFailure> readBytes(const std::string& path) {
-    Descriptor file;
-    const auto size = openForReading(path, file);
-    if (!size) return std::unexpected(size.error());
+    auto file = FileReader::open(path);
+    if (!file) return std::unexpected(file.error());
     // Read straight into a buffer of the file's size, in one call for a plain file; the buffer grows
     // only when the file grew since it was measured.
-    Bytes bytes(*size);
+    Bytes bytes(file->size());
     std::size_t filled = 0;
     std::uint8_t chunk[4096];
     while (true) {
         const bool full = filled == bytes.size();
-        ssize_t got = full ? ::read(file.fd, chunk, sizeof chunk) : ::read(file.fd, bytes.data() + filled, bytes.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(systemFailure("read", path, errno));
-        }
-        if (got == 0) break;
-        if (full) bytes.insert(bytes.end(), chunk, chunk + got);
-        filled += static_cast<std::size_t>(got);
+        const auto got = full ? file->read(chunk, sizeof chunk) : file->read(bytes.data() + filled, bytes.size() - filled);
+        if (!got) return std::unexpected(got.error());
+        if (*got == 0) break;
+        if (full) bytes.insert(bytes.end(), chunk, chunk + *got);
+        filled += *got;
     }
     bytes.resize(filled);
     return bytes;
 }
 
 std::expected<Prefix, FileFailure> readPrefix(const std::string& path, std::size_t limit) {
-    Descriptor file;
-    if (auto opened = openForReading(path, file); !opened) return std::unexpected(opened.error());
+    auto file = FileReader::open(path);
+    if (!file) return std::unexpected(file.error());
     Prefix prefix;
     std::uint8_t chunk[65536];
     while (true) {
-        ssize_t got = ::read(file.fd, chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(systemFailure("read", path, errno));
-        }
-        if (got == 0) break;
+        const auto got = file->read(chunk, sizeof chunk);
+        if (!got) return std::unexpected(got.error());
+        if (*got == 0) break;
         const std::size_t room = limit - prefix.bytes.size();
-        const auto count = static_cast<std::size_t>(got);
-        prefix.bytes.insert(prefix.bytes.end(), chunk, chunk + std::min(count, room));
-        if (count > room) {
+        prefix.bytes.insert(prefix.bytes.end(), chunk, chunk + std::min(*got, room));
+        if (*got > room) {
             prefix.cut = true;
             break;
         }
@@ -139,29 +122,22 @@ std::expected<Prefix, FileFailure> readPrefix(const std::string& path, std::size
 }
 
 std::expected<LargeBuffer, FileFailure> readLarge(const std::string& path) {
-    Descriptor file;
-    const auto size = openForReading(path, file);
-    if (!size) return std::unexpected(size.error());
-    LargeBuffer bytes(*size);
+    auto file = FileReader::open(path);
+    if (!file) return std::unexpected(file.error());
+    LargeBuffer bytes(file->size());
     std::size_t filled = 0;
     while (filled < bytes.size()) {
-        ssize_t got = ::read(file.fd, bytes.buffer() + filled, bytes.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(systemFailure("read", path, errno));
-        }
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
+        const auto got = file->read(bytes.buffer() + filled, bytes.size() - filled);
+        if (!got) return std::unexpected(got.error());
+        if (*got == 0) break;
+        filled += *got;
     }
     if (filled == bytes.size()) {
         // A file that isn't plain (no size) or that grew while it was read: read it the ordinary way.
         std::uint8_t probe = 0;
-        ssize_t more = 0;
-        do {
-            more = ::read(file.fd, &probe, 1);
-        } while (more < 0 && errno == EINTR);
-        if (more < 0) return std::unexpected(systemFailure("read", path, errno));
-        if (more > 0) {
+        const auto more = file->read(&probe, 1);
+        if (!more) return std::unexpected(more.error());
+        if (*more > 0) {
             auto whole = readBytes(path);
             if (!whole) return std::unexpected(whole.error());
             LargeBuffer copy(whole->size());

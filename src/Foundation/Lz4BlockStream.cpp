@@ -219,10 +219,6 @@ constexpr std::ptrdiff_t kOvershoot = 32;
 
 }  // namespace
 
-void Lz4BlockStream::copyMatch(std::uint8_t* out, std::size_t count) {
-    repeat(out, count, offset);
-}
-
 // While the output is far from the block's end, sequences are decoded here whole, one after the other,
 // with the library's fast-loop checks and the state kept in locals: as long as each sequence fits this
 // call's room with the wide copies' overshoot to spare and meets none of the conditions that move the
@@ -335,7 +331,7 @@ std::size_t Lz4BlockStream::decode(std::uint8_t* out, std::size_t room) {
         }
         if (matchLeft > 0) {
             const std::size_t piece = std::min(matchLeft, room - written);
-            copyMatch(out + written, piece);
+            repeat(out + written, piece, offset);
             matchLeft -= piece;
             written += piece;
             continue;

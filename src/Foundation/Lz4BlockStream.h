@@ -60,7 +60,6 @@ private:
     // giver has none to give.
     bool resident(std::ptrdiff_t through) { return through <= inputResident || refill(through); }
     bool refill(std::ptrdiff_t through);
-    void copyMatch(std::uint8_t* out, std::size_t count);
     std::size_t fastSequences(std::uint8_t* out, std::size_t room);
 
     // The block, or the window of it, from its first byte the stream still reads; places in it (`read`,
