@@ -151,16 +151,16 @@ std::shared_ptr<const PanelModel::Index> PanelModel::makeIndex() {
             made->appWindows.push_back(std::move(entry));
         }
     }
+    made->serial = ++indexesMade;
     made->version = store.tabsVersion();
     made->appsVersion = apps.version();
 
     const std::vector<Searchable>& entries = made->entries();
     made->entryByTab.reserve(entries.size());
-    made->tabRows.reserve(entries.size());
     made->entryByRow.reserve(entries.size());
+    made->tabRows = Item::together(tabs);
     for (std::size_t position = 0; position < tabs.size(); ++position) {
-        made->tabRows.emplace_back(tabs[position]);
-        made->entryByRow.emplace(made->tabRows.back().as<BrowserTab>(), position);
+        made->entryByRow.emplace(made->tabRows[position].as<BrowserTab>(), position);
     }
     std::vector<std::size_t> entryRank(entries.size(), std::numeric_limits<std::size_t>::max());
     for (std::size_t position = 0; position < entries.size(); ++position) {
