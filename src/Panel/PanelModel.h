@@ -445,6 +445,8 @@ private:
         const std::vector<Searchable>& entries() const { return search.entries(); }
         // The shared row of a tab of the index's own list; a new row for any other tab.
         Item row(const BrowserTab& tab) const;
+        // The folded text of a tab the index holds as it stands; none for a tab it doesn't hold.
+        const Searchable* entry(const BrowserTab& tab) const;
     };
 
     // The built rows: the sections, their rows in one list (what `selection` indexes), the query they

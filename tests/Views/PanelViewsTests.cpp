@@ -3,6 +3,7 @@
 
 #include "Panel/SectionsFixture.h"
 
+#include "Foundation/Text.h"
 #include "Panel/PanelController.h"
 #include "Panel/Views/AccountChips.h"
 #include "Panel/Views/BarHint.h"
@@ -23,6 +24,7 @@
 #include "Views/TextLabel.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -185,6 +187,60 @@ TEST_F(PanelViewsTest, TheDissolveMasksTenPointsAtTheTopAnd56AtTheBottom) {
     EXPECT_DOUBLE_EQ(mask.opacityAt(10), 1);
     EXPECT_DOUBLE_EQ(mask.opacityAt(400 - 56), 1);
     EXPECT_DOUBLE_EQ(mask.opacityAt(400 - 28), 0.5);
+}
+
+// The fades mix the list with what stands behind it within the bands, over the list as it drew itself:
+// nothing is drawn aside.
+TEST_F(PanelViewsTest, TheFadesShowWhatStandsBehindTheListAtItsEdges) {
+    class Flat : public QWidget {
+    public:
+        Flat(QColor colour, QWidget* parent) : QWidget(parent), colour(colour) {}
+
+    protected:
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
+
+    private:
+        QColor colour;
+    };
+    Flat behind(QColor(0, 0, 255), nullptr);
+    behind.resize(300, 400);
+    auto* list = new QWidget(&behind);
+    list->setGeometry(0, 0, 300, 400);
+    auto* rows = new Flat(QColor(255, 0, 0), list);
+    rows->setGeometry(0, 0, 300, 400);
+    EdgeDissolve fades(list, {.top = true, .bottom = true});
+    EXPECT_EQ(list->graphicsEffect(), nullptr);
+    const QImage drawn = behind.grab().toImage();
+    auto mix = [&](int y) { return drawn.pixelColor(150, y); };
+    EXPECT_EQ(mix(0), QColor(0, 0, 255));
+    EXPECT_NEAR(mix(5).redF(), 0.5, 0.06);
+    EXPECT_NEAR(mix(5).blueF(), 0.5, 0.06);
+    EXPECT_EQ(mix(200), QColor(255, 0, 0));
+    EXPECT_NEAR(mix(400 - 28).redF(), 0.5, 0.06);
+    EXPECT_EQ(mix(399).red() < 10, true);
+}
+
+// A page may give its tab a title of a megabyte: a row draws, measures and shapes what a line can show
+// of it, a few hundred characters, with the lit characters where they were.
+TEST_F(PanelViewsTest, ARowDrawsOnlyWhatALineShowsOfAHugeTitle) {
+    std::string huge;
+    while (huge.size() < (1u << 20)) huge += "alpha 👍🏽 Straße ";
+    LitText text(huge, {0, 1, 2, 6, 500000}, Color::black(1), Color::black(0.6), FontWeight::semibold);
+    const std::string drawn = text.text().toStdString();
+    EXPECT_LE(text::characterCount(drawn), 400u);
+    EXPECT_GE(text::characterCount(drawn), 100u);
+    EXPECT_TRUE(std::string_view(huge).starts_with(drawn));
+    ASSERT_GE(text.runs().size(), 4u);
+    EXPECT_EQ(text.runs()[0], (LitRun{"alp", true}));
+    EXPECT_EQ(text.runs()[1], (LitRun{"ha ", false}));
+    EXPECT_EQ(text.runs()[2], (LitRun{"👍🏽", true}));
+
+    BrowserTab tab = liveTab("c3");
+    tab.title = huge;
+    RowView view(row(Item{tab}), &measure);
+    view.resize(700, 44);
+    view.show();
+    EXPECT_LE(text::characterCount(view.title()->text().toStdString()), 400u);
 }
 
 TEST_F(PanelViewsTest, ThePanelFitsItsHeightAnimatedOnlyWithAnEmptyQuery) {
