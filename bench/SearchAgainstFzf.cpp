@@ -9,6 +9,7 @@
 
 #include "Model/ParallelScores.h"
 #include "Model/SearchIndex.h"
+#include "Runtime/ShardedWork.h"
 #include "Runtime/TestLoop.h"
 
 #include <benchmark/benchmark.h>
@@ -39,34 +40,38 @@ const BrowserKind kChrome{"com.google.Chrome", "Chrome", "Google/Chrome", Browse
 
 // The search: the lines of FILE that match QUERY, best first, on the standard output.
 int filter(const char* typed, const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
+    std::error_code failed;
+    const auto size = std::filesystem::file_size(path, failed);
+    std::FILE* file = failed ? nullptr : std::fopen(path, "rb");
     if (!file) return 1;
-    std::string text;
-    char buffer[1 << 16];
-    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, count);
+    std::string text(size, '\0');
+    const std::size_t read = std::fread(text.data(), 1, text.size(), file);
     std::fclose(file);
+    text.resize(read);
 
-    // One allocation for the lines and one for the tabs: growing a list of 100,000 tabs copies it over and
-    // over and holds twice its memory meanwhile.
-    const auto count = std::size_t(std::count(text.begin(), text.end(), '\n')) + 1;
+    TestLoop loop;
+    loop.runBackgroundOnThreads();
     std::vector<std::string_view> lines;
-    lines.reserve(count);
-    TabSnapshot snapshot;
-    snapshot.tabs.reserve(count);
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
-        const std::string_view line(text.data() + at, end - at);
+        if (end > at) lines.emplace_back(text.data() + at, end - at);
         at = end + 1;
-        if (line.empty()) continue;
-        const std::size_t tab = line.find('\t');
-        snapshot.tabs.push_back(BrowserTab{.browser = kChrome, .windowID = 1, .index = std::int64_t(lines.size()) + 1,
-                                           .title = std::string(line.substr(0, tab)),
-                                           .url = tab == std::string_view::npos ? std::string() : std::string(line.substr(tab + 1))});
-        lines.push_back(line);
     }
-    TestLoop loop;
-    loop.runBackgroundOnThreads();
+    // The tabs are made side by side, each at its line's place: a list of 100,000 tabs is tens of
+    // megabytes to write.
+    TabSnapshot snapshot;
+    snapshot.tabs.resize(lines.size());
+    ShardedWork::run(lines.size(), ParallelScores::kShardSize, queues::searchShards, [&](std::size_t, std::size_t from, std::size_t to) {
+        for (std::size_t position = from; position < to; ++position) {
+            const std::string_view line = lines[position];
+            const std::size_t tab = line.find('\t');
+            snapshot.tabs[position] = BrowserTab{
+                .browser = kChrome, .windowID = 1, .index = std::int64_t(position) + 1,
+                .title = std::string(line.substr(0, tab)),
+                .url = tab == std::string_view::npos ? std::string() : std::string(line.substr(tab + 1))};
+        }
+    });
     const SearchIndex index(std::make_shared<const TabSnapshot>(std::move(snapshot)));
     const SearchQuery query(typed);
     const auto scores = ParallelScores::of(query, index.entries());

@@ -34,12 +34,24 @@ bool FoldTable::fold(std::string_view text, std::string& bytes, std::vector<std:
     };
     std::uint32_t character = 0;
     for (std::size_t at = 0; at < text.size(); ++character) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        if (lead < 0x80) {
-            if (lead == '\r' || lead == '\n') return refuse();
-            bytes.push_back(lead >= 'A' && lead <= 'Z' ? static_cast<char>(lead - 'A' + 'a') : static_cast<char>(lead));
-            characterOfByte.push_back(character);
-            ++at;
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            // A run of ASCII goes in at once: one character a byte, letters lower-cased.
+            std::size_t end = at;
+            while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) {
+                if (text[end] == '\r' || text[end] == '\n') return refuse();
+                ++end;
+            }
+            const std::size_t count = end - at;
+            const std::size_t bytesAt = bytes.size(), mapAt = characterOfByte.size();
+            bytes.resize(bytesAt + count);
+            characterOfByte.resize(mapAt + count);
+            for (std::size_t i = 0; i < count; ++i) {
+                const char byte = text[at + i];
+                bytes[bytesAt + i] = byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+                characterOfByte[mapAt + i] = character + static_cast<std::uint32_t>(i);
+            }
+            character += static_cast<std::uint32_t>(count) - 1;
+            at = end;
             continue;
         }
         const std::size_t start = at;
