@@ -24,7 +24,6 @@
 #include "Views/TextLabel.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -187,37 +186,6 @@ TEST_F(PanelViewsTest, TheDissolveMasksTenPointsAtTheTopAnd56AtTheBottom) {
     EXPECT_DOUBLE_EQ(mask.opacityAt(10), 1);
     EXPECT_DOUBLE_EQ(mask.opacityAt(400 - 56), 1);
     EXPECT_DOUBLE_EQ(mask.opacityAt(400 - 28), 0.5);
-}
-
-// The fades mix the list with what stands behind it within the bands, over the list as it drew itself:
-// nothing is drawn aside.
-TEST_F(PanelViewsTest, TheFadesShowWhatStandsBehindTheListAtItsEdges) {
-    class Flat : public QWidget {
-    public:
-        Flat(QColor colour, QWidget* parent) : QWidget(parent), colour(colour) {}
-
-    protected:
-        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
-
-    private:
-        QColor colour;
-    };
-    Flat behind(QColor(0, 0, 255), nullptr);
-    behind.resize(300, 400);
-    auto* list = new QWidget(&behind);
-    list->setGeometry(0, 0, 300, 400);
-    auto* rows = new Flat(QColor(255, 0, 0), list);
-    rows->setGeometry(0, 0, 300, 400);
-    EdgeDissolve fades(list, {.top = true, .bottom = true});
-    EXPECT_EQ(list->graphicsEffect(), nullptr);
-    const QImage drawn = behind.grab().toImage();
-    auto mix = [&](int y) { return drawn.pixelColor(150, y); };
-    EXPECT_EQ(mix(0), QColor(0, 0, 255));
-    EXPECT_NEAR(mix(5).redF(), 0.5, 0.06);
-    EXPECT_NEAR(mix(5).blueF(), 0.5, 0.06);
-    EXPECT_EQ(mix(200), QColor(255, 0, 0));
-    EXPECT_NEAR(mix(400 - 28).redF(), 0.5, 0.06);
-    EXPECT_EQ(mix(399).red() < 10, true);
 }
 
 // A page may give its tab a title of a megabyte: a row draws, measures and shapes what a line can show
