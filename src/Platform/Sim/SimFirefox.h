@@ -96,6 +96,8 @@ private:
     Window& makeWindow(const std::string& profile, bool isPrivate, std::optional<Rect> frame, DesktopChanges& changes);
     Tab makeTab(const std::string& url, const std::string& title) const;
     std::string profileName(const std::string& requested) const;
+    // The name of the profile whose folder is `folder`; empty when none is.
+    std::string profileAt(const std::string& folder) const;
     void writeProfiles();
     void writeSessions();
     double nowMilliseconds() const;
