@@ -377,4 +377,6 @@ void SimFirefox::tabStripChanged(std::uint32_t number, const std::optional<SimDe
 
 void SimFirefox::urlOpened(const std::string& url) { commandLine({"-new-tab", url}); }
 
+void SimFirefox::launchedWith(const std::vector<std::string>& arguments) { commandLine(arguments); }
+
 }  // namespace norvale::sim

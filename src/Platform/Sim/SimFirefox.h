@@ -87,6 +87,7 @@ public:
 
     void tabStripChanged(std::uint32_t window, const std::optional<SimDesktop::TabStrip>& strip) override;
     void urlOpened(const std::string& url) override;
+    void launchedWith(const std::vector<std::string>& arguments) override;
 
 private:
     std::string titleOf(const Window& window) const;
