@@ -95,15 +95,23 @@ bool continuesFolderName(char next) {
 
 // Every mention of the home folder written as "~": a home of "/Users/ann" shortens "/Users/ann/x" and
 // "/Users/ann" but not "/Users/anna".
-std::string homeShortened(std::string text, std::string_view home) {
+std::string homeShortened(std::string_view text, std::string_view home) {
     while (home.size() > 1 && home.ends_with('/')) home.remove_suffix(1);
-    if (home.empty() || home == "/") return text;
-    for (auto at = text.find(home); at != std::string::npos; at = text.find(home, at + 1)) {
+    if (home.empty() || home == "/") return std::string(text);
+    // Built piece by piece rather than replaced in place, which makes g++ 12 warn falsely of overlapping
+    // copies (-Wrestrict).
+    std::string shown;
+    std::size_t kept = 0;
+    for (auto at = text.find(home); at != std::string_view::npos; at = text.find(home, at + 1)) {
         const std::size_t end = at + home.size();
         if (end < text.size() && continuesFolderName(text[end])) continue;
-        text.replace(at, home.size(), "~");
+        shown.append(text.substr(kept, at - kept));
+        shown.push_back('~');
+        kept = end;
+        at = end - 1;
     }
-    return text;
+    shown.append(text.substr(kept));
+    return shown;
 }
 
 // What a report says, as the summary shows it: on one line, without direction controls, the home as "~".
