@@ -143,13 +143,14 @@ void SwitcherPanels::popUpMenu(std::vector<PanelModel::Action> actions, Point at
 void SwitcherPanels::showBackdrops(const std::vector<Rect>& screenFrames) {
     hideBackdrops();
     for (const Rect& frame : screenFrames) {
-        auto backdrop = std::make_unique<InputPanel>(frame, QtPanel::Options{.level = 3, .hasShadow = false}, switcher, false);
+        auto backdrop = std::make_unique<InputPanel>(frame, QtPanel::Options{.level = 3, .hasShadow = false, .clear = true},
+                                                     switcher, false);
         backdrop->setContentView(new BackdropGround(switcher));
         backdrop->orderFront();
         backdrops.push_back(std::move(backdrop));
     }
     // The panel stays above the backdrops it was shown with.
-    switcherPanel->raise();
+    if (switcherPanel->isVisible()) switcherPanel->orderFront();
 }
 
 void SwitcherPanels::hideBackdrops() {
@@ -159,7 +160,8 @@ void SwitcherPanels::hideBackdrops() {
 
 void SwitcherPanels::showZoom(const Rect& display) {
     if (!zoomPanel) {
-        zoomPanel = std::make_unique<InputPanel>(display, QtPanel::Options{.level = 4, .hasShadow = false}, switcher, false);
+        zoomPanel = std::make_unique<InputPanel>(display, QtPanel::Options{.level = 4, .hasShadow = false, .clear = true},
+                                                 switcher, false);
         zoomPanel->setContentView(new SwitcherZoomView(switcher.model, switcher.pictures, look,
                                                        [this](bool onCard) { switcher.zoomClicked(onCard); }));
     }
