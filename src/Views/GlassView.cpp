@@ -1,5 +1,6 @@
 #include "Views/GlassView.h"
 
+#include "Platform/Qt/QtPanel.h"
 #include "Views/ContinuousShape.h"
 
 #include <QEvent>
@@ -97,8 +98,8 @@ void GlassView::setScale(double scale) {
 }
 
 QWidget* GlassView::ownWindow() const {
-    QWidget* parent = parentWidget();
-    return parent && parent->isWindow() ? parent : nullptr;
+    auto* panel = qobject_cast<QtPanel*>(parentWidget());
+    return panel && panel->contentView() == this ? panel : nullptr;
 }
 
 void GlassView::shapeWindow() {

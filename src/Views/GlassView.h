@@ -6,9 +6,9 @@
 // corners keep their radius at any size.
 //
 // The material is opaque: with no compositor to blend a window with the desktop (plain X, offscreen) a
-// see-through material would show black or nothing behind the views. As the whole content of a window
-// the glass gives the window its shape, so the desktop shows past the corners, and it can be drawn
-// scaled about its centre (the panel's entrance), the window's shape following.
+// see-through material would show black or nothing behind the views. As the whole content of a floating
+// panel the glass gives the panel its shape, so the desktop shows past the corners, and it can be drawn
+// scaled about its centre (the panel's entrance), the panel's shape following.
 
 #include "Views/Color.h"
 
@@ -47,7 +47,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // The window the glass fills, when it is a window's whole content.
+    // The panel the glass fills, when it is a panel's whole content.
     QWidget* ownWindow() const;
     void shapeWindow();
 

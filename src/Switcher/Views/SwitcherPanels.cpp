@@ -2,6 +2,7 @@
 
 #include "Platform/Events.h"
 #include "Platform/Qt/QtAnimation.h"
+#include "Platform/Qt/QtCoordinates.h"
 #include "Platform/Qt/QtMenu.h"
 #include "Platform/Qt/QtPanel.h"
 #include "Switcher/Views/SwitcherZoomView.h"
@@ -11,7 +12,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWindow>
@@ -129,9 +129,10 @@ bool SwitcherPanels::isKey() const { return switcherPanel->isKeyWindow(); }
 void SwitcherPanels::orderOutPanel() { switcherPanel->orderOut(); }
 
 std::optional<double> SwitcherPanels::panelScale() const {
-    auto* handle = switcherPanel->windowHandle();
-    if (!handle || !handle->screen()) return std::nullopt;
-    return handle->screen()->devicePixelRatio();
+    // The simulated Mac's screen the panel stands on, whatever density Qt draws it at.
+    const auto screen = QtCoordinates::screen(switcherPanel->frame(), QtCoordinates::screens(), std::nullopt);
+    if (!screen) return std::nullopt;
+    return screen->backingScaleFactor;
 }
 
 void SwitcherPanels::popUpMenu(std::vector<PanelModel::Action> actions, Point at) {
