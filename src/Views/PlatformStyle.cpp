@@ -113,9 +113,16 @@ void PlatformStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
     }
     case PE_FrameLineEdit: return;
     case PE_PanelMenu:
-    case PE_FrameMenu:
         // The whole menu window: a menu is opaque, with no compositor to show rounded corners through.
         painter->fillRect(option->rect, menuGround(widget));
+        return;
+    case PE_FrameMenu:
+        // A hairline keeps it apart from the glass it opens over, where no shadow can.
+        painter->save();
+        painter->setPen(QPen(edge.in(widget), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
         return;
     case PE_IndicatorCheckBox: {
         if (qobject_cast<const QMenu*>(widget)) {
@@ -168,6 +175,12 @@ void PlatformStyle::drawComplexControl(ComplexControl control, const QStyleOptio
         }
     }
     QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+QSize PlatformStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                                      const QWidget* widget) const {
+    if (type == CT_PushButton) return {contents.width() + 2 * kButtonPadding, std::max(contents.height() + 6, kButtonHeight)};
+    return QProxyStyle::sizeFromContents(type, option, contents, widget);
 }
 
 }  // namespace norvale

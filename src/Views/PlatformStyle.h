@@ -18,6 +18,8 @@ namespace norvale {
 class PlatformStyle : public QProxyStyle {
 public:
     static constexpr double kControlRadius = 6;
+    static constexpr int kButtonPadding = 12;
+    static constexpr int kButtonHeight = 22;
 
     PlatformStyle();
 
@@ -34,6 +36,10 @@ public:
                      const QWidget* widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget = nullptr) const override;
+    // A push button is as wide as its title and the system's padding on both sides, and as high as the
+    // system's regular control.
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                           const QWidget* widget = nullptr) const override;
 };
 
 }  // namespace norvale
