@@ -28,6 +28,7 @@ public:
         bool ignoresMouseEvents = false;
         // A panel that never becomes key leaves the keyboard where it is, even when clicked.
         bool canBecomeKey = true;
+        // Clear where its view draws nothing, instead of opaque.
         bool clear = false;
     };
 
@@ -42,8 +43,6 @@ public:
     void setFrame(const Rect& frame);
     double alpha() const { return windowOpacity(); }
     void setAlpha(double alpha) { setWindowOpacity(alpha); }
-
-    int level() const { return panelOptions.level; }
 
     void orderFront();
     void makeKeyAndOrderFront();
