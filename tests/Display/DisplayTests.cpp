@@ -59,6 +59,29 @@ int pixelsDarkerThan(const QImage& image, const QRect& area, int level) {
     return count;
 }
 
+int pixelsLighterThan(const QImage& image, const QRect& area, int level) {
+    const QRect inside = area & image.rect();
+    return inside.width() * inside.height() - pixelsDarkerThan(image, area, level + 1);
+}
+
+// How many pixels of the area differ between two grabs. A window the X server has just mapped shows
+// what stood there before until the program has drawn it, so only a change tells that it was drawn.
+int pixelsChanged(const QImage& before, const QImage& after, const QRect& area) {
+    int count = 0;
+    const QRect inside = area & before.rect() & after.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) count += before.pixel(x, y) != after.pixel(x, y);
+    return count;
+}
+
+// A dark ground with light text on it, or a light ground with dark text: drawn, in that appearance.
+bool darkWithText(const QImage& image, const QRect& area, double darkest = 60) {
+    return meanLightness(image, area) < darkest && pixelsLighterThan(image, area, 150) > 300;
+}
+bool lightWithText(const QImage& image, const QRect& area) {
+    return meanLightness(image, area) > 200 && pixelsDarkerThan(image, area, 110) > 300;
+}
+
 // A window's face without its rounded corners.
 QRect face(const QRect& frame) { return frame.adjusted(16, 16, -16, -16); }
 
@@ -143,6 +166,8 @@ protected:
 
 TEST_F(Display, TypedRowsStandOnTheLightTintAndReturnSwitchesToTheTab) {
     start([](Json& scene) { scene["norvale"]["defaults"]["appearance"] = "light"; });
+    ASSERT_TRUE(eventually([&] { return lightWithText(server().grab(), face(panel()->frame)); })) << "the panel is not drawn";
+    const QImage before = server().grab();
     xdotool({"type", "--delay", "80", "4412"});
     // One tab matches: the panel shrinks to its section, and above the bottom bar (36) and the list's 8
     // points below its last row stand the row (44) and its header (26), on the panel's light ground.
@@ -153,7 +178,7 @@ TEST_F(Display, TypedRowsStandOnTheLightTintAndReturnSwitchesToTheTab) {
     QImage screen;
     EXPECT_TRUE(eventually([&] {
         screen = grab("typed");
-        return pixelsDarkerThan(screen, row, 110) > 150;
+        return pixelsChanged(before, screen, row) > 500 && pixelsDarkerThan(screen, row, 110) > 150;
     })) << "no text in the row";
     EXPECT_EQ(meanLightness(screen, QRect(QPoint(0, 0), QSize(40, 40))), 0) << "the desktop is black";
     EXPECT_GT(meanLightness(screen, list), 200) << "the list area is drawn on the light tint";
@@ -169,15 +194,25 @@ TEST_F(Display, ADarkMacDarkensThePanelItsMenuAndSettingsAndLightFromSettingsLig
         scene["appearance"] = "dark";
         scene["norvale"]["defaults"]["appearance"] = "system";
     });
-    EXPECT_LT(meanLightness(grab("panel-dark"), face(panel()->frame)), 60);
+    // Over the black desktop, the panel reads as dark only once it is drawn.
+    EXPECT_TRUE(eventually([&] { return darkWithText(grab("panel-dark"), face(panel()->frame)); })) << "the panel is not dark";
+    // A window that opens over another is judged once it has changed what the screen shows there.
+    const auto drawnOver = [&](const QImage& before, const QRect& area, const std::string& name, bool dark) {
+        return eventually([&] {
+            const QImage now = grab(name);
+            return pixelsChanged(before, now, area) > 1000 && (dark ? darkWithText(now, area, 90) : lightWithText(now, area));
+        });
+    };
+    QImage before = server().grab();
     xdotool({"key", "ctrl+k"});
     ASSERT_TRUE(eventually([&] { return actionsMenu().has_value(); })) << "no actions menu";
-    EXPECT_LT(meanLightness(grab("menu-dark"), face(actionsMenu()->frame)), 60);
+    EXPECT_TRUE(drawnOver(before, face(actionsMenu()->frame), "menu-dark", true)) << "the menu is not dark";
 
+    before = server().grab();
     run->step("settings");
     ASSERT_TRUE(eventually([&] { return settings().has_value(); })) << "no settings window";
     const QRect place = settings()->frame;
-    EXPECT_LT(meanLightness(grab("settings-dark"), place), 90);
+    EXPECT_TRUE(drawnOver(before, place, "settings-dark", true)) << "settings are not dark";
 
     // The General page's Appearance picker ends the first row, at the page's right; its menu opens on the
     // line chosen now, "Same as the Mac", and Light is the line above it.
@@ -187,15 +222,17 @@ TEST_F(Display, ADarkMacDarkensThePanelItsMenuAndSettingsAndLightFromSettingsLig
             .has_value();
     })) << "the picker's menu did not open";
     xdotool({"key", "Up", "Return"});
-    EXPECT_TRUE(eventually([&] { return meanLightness(grab("settings-light"), place) > 200; }))
+    EXPECT_TRUE(eventually([&] { return lightWithText(grab("settings-light"), place); }))
         << "settings stay dark after choosing Light";
 
+    before = server().grab();
     run->step("panel");
     ASSERT_TRUE(eventually([&] { return panel() && server().focus() == panel()->id; }));
-    EXPECT_TRUE(eventually([&] { return meanLightness(grab("panel-light"), face(panel()->frame)) > 200; }));
+    EXPECT_TRUE(drawnOver(before, face(panel()->frame), "panel-light", false)) << "the panel is not light";
+    before = server().grab();
     xdotool({"key", "ctrl+k"});
     ASSERT_TRUE(eventually([&] { return actionsMenu().has_value(); }));
-    EXPECT_TRUE(eventually([&] { return meanLightness(grab("menu-light"), face(actionsMenu()->frame)) > 200; }));
+    EXPECT_TRUE(drawnOver(before, face(actionsMenu()->frame), "menu-light", false)) << "the menu is not light";
 }
 
 TEST_F(Display, ClosingItsWindowsLeavesTheProgramRunningAndAnsweringThePanelShortcut) {
