@@ -2,6 +2,9 @@
 // over a scene and takes steps from the terminal, `-snapshot` and `-render` draw its views to PNG files.
 
 #include "Foundation/Process.h"
+#include "Platform/Platform.h"
+#include "Platform/Qt/QtAppearance.h"
+#include "Platform/Qt/QtCoordinates.h"
 #include "Platform/Qt/QtKeyEvents.h"
 #include "Platform/Qt/QtMainLoop.h"
 #include "Platform/Qt/SnapshotRegistry.h"
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +87,21 @@ std::optional<TryArguments> tryArguments(const std::vector<std::string>& argumen
     return parsed;
 }
 
+// Writes the offscreen platform's configuration for the screens and points Qt at it; the file to remove
+// once the application has started, none when it could not be written (Qt's own screen then stands).
+std::optional<std::filesystem::path> sizeOffscreen(const std::vector<Screen>& screens) {
+    std::error_code error;
+    auto file = std::filesystem::temp_directory_path(error);
+    if (error) return std::nullopt;
+    file /= fmt::format("norvale-screens-{}.json", ::getpid());
+    std::ofstream out(file);
+    out << QtCoordinates::offscreenConfiguration(screens);
+    out.close();
+    if (!out) return std::nullopt;
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file.string()).c_str(), 1);
+    return file;
+}
+
 std::filesystem::path freshPictureFolder() {
     std::error_code error;
     auto base = std::filesystem::temp_directory_path(error);
@@ -98,12 +117,6 @@ int runTry(int& argc, char** argv, const std::vector<std::string>& arguments) {
     }
     const bool offscreen = chooseOffscreenWithoutDisplay();
     if (offscreen) quietOffscreenPlugin();
-    // The shared controllers keep their windows until the process ends, after this function has
-    // returned, so the application they need stays as long: it is never destroyed.
-    static QApplication* const kept = new QApplication(argc, argv);
-    QApplication& application = *kept;
-    PlatformStyle::install(application);
-    QtMainLoop loop;
 
     std::unique_ptr<sim::SimMac> mac;
     if (parsed->scene) {
@@ -120,7 +133,20 @@ int runTry(int& argc, char** argv, const std::vector<std::string>& arguments) {
             return 1;
         }
     }
+    // Offscreen, Qt's screens are the scene's; it reads them once, as its application starts.
+    const std::optional<std::filesystem::path> screens = offscreen ? sizeOffscreen(mac->desktop().screens()) : std::nullopt;
+    // The shared controllers keep their windows until the process ends, after this function has
+    // returned, so the application they need stays as long: it is never destroyed.
+    static QApplication* const kept = new QApplication(argc, argv);
+    QApplication& application = *kept;
+    if (screens) std::filesystem::remove(*screens);
+    // A menu-bar program: only Quit ends it, never the closing of its last window.
+    QApplication::setQuitOnLastWindowClosed(false);
+    PlatformStyle::install(application);
+    QtMainLoop loop;
+
     mac->install();
+    QtAppearance::shared().follow(&platform::application());
     mac->desktop().setTerminateHandler(
         [] { QMetaObject::invokeMethod(qApp, [] { QApplication::quit(); }, Qt::QueuedConnection); });
     // What the person types into the program's windows reaches its key monitors first, as on a Mac.
@@ -220,6 +246,10 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stderr);
             return 2;
         }
+        // Drawn offscreen, whatever display there is, with the controls in the program's own style.
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        QApplication application(argc, argv);
+        PlatformStyle::install(application);
         return runSnapshot(arguments[1], arguments[2], arguments.size() > 3 ? arguments[3] : std::string());
     }
     if (mode.starts_with("-render")) return runRender(arguments);

@@ -138,7 +138,7 @@ void PanelController::enter(PanelWindow& window) {
         window.setAlpha(1);
         return;
     }
-    window.enter(kEntrance);
+    window.enter(kEntrance, kEntranceScale);
 }
 
 void PanelController::installKeys() {

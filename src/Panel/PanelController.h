@@ -53,6 +53,8 @@ public:
 
     static constexpr double kWidth = 750;
     static constexpr double kEntrance = 0.15;
+    // The entrance grows the panel from this much of its size to its own.
+    static constexpr double kEntranceScale = 0.98;
     static constexpr double kFadeOut = 0.12;
     static constexpr double kResize = 0.12;
     static constexpr double kMenuFadeIn = 0.15;

@@ -44,8 +44,9 @@ public:
     // The lines as a context menu at the location; returns once the menu closed, after the chosen line ran.
     virtual void popUpMenu(const std::vector<PanelModel::Action>& lines, Point location) = 0;
 
-    // The entrance: from clear to opaque over `seconds`, easing out.
-    virtual void enter(double seconds) = 0;
+    // The entrance: from clear to opaque over `seconds`, easing out, and from `fromScale` of its size to
+    // its own about its centre.
+    virtual void enter(double seconds, double fromScale) = 0;
     // To clear over `seconds`, easing in.
     virtual void fadeOut(double seconds, Completion done) = 0;
     // To the frame over `seconds`, easing out.

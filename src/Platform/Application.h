@@ -32,6 +32,9 @@ public:
     virtual std::optional<Appearance> appearance() const = 0;
     // The appearance in force: the forced one, else the system's.
     virtual Appearance effectiveAppearance() const = 0;
+    // Called on the main loop when the appearance in force changes: the program forced another one, or
+    // the system's changed while none is forced.
+    [[nodiscard]] virtual Subscription observeEffectiveAppearance(std::function<void()> handler) = 0;
 
     // Quits the program after the current turn of the loop.
     virtual void terminate() = 0;

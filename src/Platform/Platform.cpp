@@ -20,6 +20,7 @@ Service& require(Service* service, const char* name) {
 
 Platform& Platform::current() { return require(installed, "platform"); }
 void Platform::install(Platform* platform) { installed = platform; }
+bool Platform::isInstalled() { return installed != nullptr; }
 
 namespace platform {
 #define NORVALE_SERVICE(Type, member) \

@@ -59,6 +59,8 @@ struct Platform {
     // fault of the composition root, not of any input.
     static Platform& current();
     static void install(Platform* platform);
+    // A set is installed: outside a run or a test's simulated Mac there is none.
+    static bool isInstalled();
 };
 
 // Short accessors for program code: `platform::workspace().runningApplications()`.

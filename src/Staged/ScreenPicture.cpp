@@ -1,38 +1,33 @@
 #include "Staged/ScreenPicture.h"
 
-#include "Platform/Platform.h"
 #include "Platform/Qt/QtCoordinates.h"
-#include "Platform/Screens.h"
+#include "Platform/Qt/QtWindowOrder.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QScreen>
 #include <QWidget>
 
 namespace norvale {
 
 std::expected<void, std::string> ScreenPicture::write(const std::filesystem::path& file) {
-    // The windows stand in the simulated screens' coordinates, whatever size Qt's own screen has.
+    // The desktop is the program's screens, the simulated Mac's, whatever size Qt's own screen has.
+    const double height = QtCoordinates::primaryHeight();
     QRect area;
-    const auto screens = platform::screens().screens();
-    if (auto main = platform::screens().mainScreen(); main && !screens.empty()) {
-        area = QtCoordinates::toQt(main->frame, screens.front().frame.size.height).toRect();
-    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        area = screen->geometry();
-    }
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget* window : windows)
-        if (window->isVisible()) area = area.united(window->geometry());
+    for (const Screen& screen : QtCoordinates::screens())
+        area = area.united(QtCoordinates::toQt(screen.frame, height).toRect());
     if (area.isEmpty()) area = QRect(0, 0, 800, 600);
 
     QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(QColor(0x3a, 0x4a, 0x5c));
     QPainter painter(&picture);
-    for (QWidget* window : windows) {
-        if (!window->isVisible()) continue;
+    // Back to front as the windows stand, each where the program placed it and cut to its shape.
+    for (QWidget* window : QtWindowOrder::shared().backToFront()) {
+        painter.save();
+        painter.translate(window->geometry().topLeft() - area.topLeft());
+        if (!window->mask().isEmpty()) painter.setClipRegion(window->mask());
         painter.setOpacity(window->windowOpacity());
-        painter.drawPixmap(window->geometry().topLeft() - area.topLeft(), window->grab());
+        painter.drawPixmap(0, 0, window->grab());
+        painter.restore();
     }
     painter.end();
     if (!picture.save(QString::fromStdString(file.string()), "PNG")) return std::unexpected("could not write " + file.string());

@@ -1,8 +1,9 @@
 #pragma once
 
-// A picture of what the program has on screen: every visible window of the program drawn where it stands,
-// over a plain desktop the size of the (simulated) main screen, written as a PNG file. Staged runs without a display
-// take one after each step.
+// A picture of what the program has on screen: a plain desktop over the program's screens (the simulated
+// Mac's), and on it every visible window of the program where the program placed it, cut to its shape,
+// back to front in the order the windows stand, written as a PNG file. Staged runs without a display take
+// one after each step.
 
 #include <expected>
 #include <filesystem>

@@ -1,9 +1,13 @@
 #include "Views/GlassView.h"
 
+#include "Platform/Qt/QtPanel.h"
 #include "Views/ContinuousShape.h"
 
+#include <QEvent>
+#include <QGraphicsEffect>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace norvale {
@@ -30,11 +34,95 @@ void drawStretched(QPainter& painter, const QRect& target, const QImage& mask, i
                               QRect(sxs[column], sys[row], sws[column], shs[row]));
         }
 }
+
+// Draws the glass's content scaled about its centre, as a transform on its layer would.
+class ScaledDrawing final : public QGraphicsEffect {
+public:
+    explicit ScaledDrawing(double scale) : factor(scale) {}
+    void setScale(double scale) {
+        factor = scale;
+        update();
+    }
+
+protected:
+    void draw(QPainter* painter) override {
+        QPoint offset;
+        const QPixmap drawing = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        const QPointF centre = QRectF(offset, drawing.deviceIndependentSize()).center();
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(centre);
+        painter->scale(factor, factor);
+        painter->translate(-centre);
+        painter->drawPixmap(offset, drawing);
+        painter->restore();
+    }
+
+private:
+    double factor;
+};
+
 }  // namespace
 
 GlassView::GlassView(double cornerRadius, QWidget* parent) : QWidget(parent), radius(cornerRadius) {
     setAttribute(Qt::WA_TranslucentBackground);
     if (radius > 0) mask = roundedMask(radius);
+}
+
+QRegion GlassView::shape(QSize size, double radius) {
+    QRegion region(QRect(QPoint(0, 0), size));
+    if (radius <= 0 || size.isEmpty()) return region;
+    // The corners are alike: each row of the mask's top-left quarter says how much of that row a corner
+    // cuts away, measured from the side.
+    const QImage corner = roundedMask(radius);
+    const int reach = std::min({int(std::ceil(radius)), size.width() / 2, size.height() / 2});
+    for (int y = 0; y < reach; ++y) {
+        int cut = 0;
+        while (cut < reach && corner.pixelColor(cut, y).alpha() < 128) ++cut;
+        if (cut == 0) break;
+        for (int row : {y, size.height() - 1 - y}) {
+            region -= QRect(0, row, cut, 1);
+            region -= QRect(size.width() - cut, row, cut, 1);
+        }
+    }
+    return region;
+}
+
+void GlassView::setScale(double scale) {
+    if (scale == drawnScale) return;
+    drawnScale = scale;
+    if (scale == 1) setGraphicsEffect(nullptr);
+    else if (auto* scaled = dynamic_cast<ScaledDrawing*>(graphicsEffect())) scaled->setScale(scale);
+    else setGraphicsEffect(new ScaledDrawing(scale));
+    shapeWindow();
+}
+
+QWidget* GlassView::ownWindow() const {
+    auto* panel = qobject_cast<QtPanel*>(parentWidget());
+    return panel && panel->contentView() == this ? panel : nullptr;
+}
+
+void GlassView::shapeWindow() {
+    QWidget* window = ownWindow();
+    if (!window) return;
+    if (!mask) {
+        window->clearMask();
+        return;
+    }
+    const QSize drawn = (QSizeF(size()) * drawnScale).toSize();
+    const QPoint origin = pos() + QPoint((width() - drawn.width()) / 2, (height() - drawn.height()) / 2);
+    window->setMask(shape(drawn, radius * drawnScale).translated(origin));
+}
+
+void GlassView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    shapeWindow();
+}
+
+bool GlassView::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange) shapeWindow();
+    return handled;
 }
 
 QImage GlassView::roundedMask(double radius, double scale) {
@@ -54,7 +142,8 @@ QImage GlassView::roundedMask(double radius, double scale) {
 void GlassView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor fill = material().in(this);
-    if (!mask) {
+    // Filling a window of its own, the glass is cut to shape by the window's.
+    if (!mask || ownWindow()) {
         painter.fillRect(rect(), fill);
         return;
     }

@@ -1,13 +1,19 @@
 #include "Views/PlatformStyle.h"
 
+#include "Platform/Qt/Font.h"
 #include "Views/Color.h"
 #include "Views/ContinuousShape.h"
+#include "Views/GlassView.h"
 #include "Views/Theme.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
+
+#include <algorithm>
 
 namespace norvale {
 
@@ -19,7 +25,29 @@ const Color pressedFace({0, 0, 0, 0.06}, {1, 1, 1, 0.24});
 const Color edge({0, 0, 0, 0.14}, {1, 1, 1, 0.06});
 const Color fieldGround({1, 1, 1, 1}, {1, 1, 1, 0.06});
 const Color label({0, 0, 0, 0.85}, {1, 1, 1, 0.85});
-const Color menuGround(0xF6F6F6, 0x2C2C2E);
+
+// A menu's ground: the glass with the panel's tint over it, as one opaque colour.
+QColor menuGround(const QWidget* widget) {
+    const QColor glass = GlassView::material().in(widget);
+    const QColor tint = GlassView::tint().in(widget);
+    const double over = tint.alphaF();
+    auto blend = [over](double under, double top) { return under * (1 - over) + top * over; };
+    return QColor::fromRgbF(float(blend(glass.redF(), tint.redF())), float(blend(glass.greenF(), tint.greenF())),
+                            float(blend(glass.blueF(), tint.blueF())));
+}
+
+// A check mark, as the Mac marks the chosen line of a menu.
+void drawCheck(QPainter* painter, const QRectF& box, const QColor& colour) {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double side = std::min(box.width(), box.height()) * 0.7;
+    const QRectF mark(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    painter->drawPolyline(QPolygonF({QPointF(mark.left(), mark.top() + side * 0.55),
+                                     QPointF(mark.left() + side * 0.38, mark.bottom() - side * 0.08),
+                                     QPointF(mark.right(), mark.top() + side * 0.1)}));
+    painter->restore();
+}
 
 void drawFace(QPainter* painter, const QRectF& bounds, const QWidget* widget, bool pressed, bool isDefault) {
     painter->save();
@@ -41,7 +69,7 @@ Option resolved(const Option& option, const QWidget* widget, bool onAccent = fal
     copy.palette.setColor(QPalette::WindowText, text);
     copy.palette.setColor(QPalette::Text, text);
     copy.palette.setColor(QPalette::Base, fieldGround.in(widget));
-    copy.palette.setColor(QPalette::Window, menuGround.in(widget));
+    copy.palette.setColor(QPalette::Window, menuGround(widget));
     copy.palette.setColor(QPalette::Highlight, Theme::brand().in(widget));
     copy.palette.setColor(QPalette::HighlightedText, Qt::white);
     return copy;
@@ -51,7 +79,17 @@ Option resolved(const Option& option, const QWidget* widget, bool onAccent = fal
 
 PlatformStyle::PlatformStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
-void PlatformStyle::install(QApplication& application) { application.setStyle(new PlatformStyle); }
+void PlatformStyle::install(QApplication& application) {
+    application.setStyle(new PlatformStyle);
+    QApplication::setFont(Font::style(TextStyle::body).qfont());
+}
+
+void PlatformStyle::colourField(QLineEdit& field) {
+    QPalette palette = field.palette();
+    palette.setColor(QPalette::Text, label.in(&field));
+    palette.setColor(QPalette::PlaceholderText, Theme::tertiary().in(&field));
+    if (palette != field.palette()) field.setPalette(palette);
+}
 
 void PlatformStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                   const QWidget* widget) const {
@@ -75,11 +113,31 @@ void PlatformStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
     }
     case PE_FrameLineEdit: return;
     case PE_PanelMenu:
-    case PE_FrameMenu: {
+        // The whole menu window: a menu is opaque, with no compositor to show rounded corners through.
+        painter->fillRect(option->rect, menuGround(widget));
+        return;
+    case PE_FrameMenu:
+        // A hairline keeps it apart from the glass it opens over, where no shadow can.
+        painter->save();
+        painter->setPen(QPen(edge.in(widget), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+        return;
+    case PE_IndicatorCheckBox: {
+        if (qobject_cast<const QMenu*>(widget)) {
+            // A menu marks its chosen line and leaves the others plain.
+            if (option->state & State_On) drawCheck(painter, QRectF(option->rect), label.in(widget));
+            return;
+        }
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->fillPath(ContinuousShape::roundedRect(QRectF(option->rect), 6), menuGround.in(widget));
+        const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        const bool on = option->state & State_On;
+        painter->fillPath(ContinuousShape::roundedRect(box, 3.5), on ? Theme::brand().in(widget) : face.in(widget));
+        if (!on) painter->strokePath(ContinuousShape::strokeBorder(QRectF(option->rect), 3.5, 1), QPen(edge.in(widget), 1));
         painter->restore();
+        if (on) drawCheck(painter, QRectF(option->rect), Qt::white);
         return;
     }
     default: break;
@@ -117,6 +175,12 @@ void PlatformStyle::drawComplexControl(ComplexControl control, const QStyleOptio
         }
     }
     QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+QSize PlatformStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                                      const QWidget* widget) const {
+    if (type == CT_PushButton) return {contents.width() + 2 * kButtonPadding, std::max(contents.height() + 6, kButtonHeight)};
+    return QProxyStyle::sizeFromContents(type, option, contents, widget);
 }
 
 }  // namespace norvale

@@ -1,14 +1,23 @@
 #include "Views/ToolbarSearchField.h"
 
 #include "Platform/Qt/Font.h"
+#include "Platform/Qt/SystemSymbols.h"
 #include "Runtime/Localized.h"
 #include "Runtime/MainLoop.h"
+#include "Views/PlatformStyle.h"
+#include "Views/TextLabel.h"
+#include "Views/Theme.h"
 
 #include <QEvent>
 #include <QFocusEvent>
 #include <QVBoxLayout>
 
 namespace norvale {
+
+namespace {
+constexpr int kMagnifierInset = 6;
+constexpr int kMagnifierSize = 14;
+}  // namespace
 
 ToolbarSearchField::Coordinator::Coordinator(Observed<std::string>& text, Observed<bool>& isEditing)
     : text(text), isEditing(isEditing) {
@@ -29,6 +38,14 @@ ToolbarSearchField::ToolbarSearchField(Observed<std::string>& text, Observed<boo
     searchField->setClearButtonEnabled(true);
     searchField->setAttribute(Qt::WA_MacShowFocusRect, false);
     searchField->setFont(Font::style(TextStyle::body).qfont());
+    // A search field leads with its magnifier, in the secondary style, the text starting past it.
+    auto* magnifier = new TextLabel(SystemSymbols::text("magnifyingglass"), searchField, Font::style(TextStyle::body),
+                                    Theme::secondary());
+    magnifier->setFont(SystemSymbols::font(kMagnifierSize));
+    magnifier->setAttribute(Qt::WA_TransparentForMouseEvents);
+    magnifier->setAlignment(Qt::AlignCenter);
+    magnifier->setGeometry(kMagnifierInset, 0, kMagnifierSize, 0);
+    searchField->setTextMargins(kMagnifierInset + kMagnifierSize, 0, 0, 0);
     searchField->setText(QString::fromStdString(text.peek()));
     searchField->installEventFilter(this);
     // Every keystroke, with no delay, as a search field that sends its string immediately.
@@ -65,6 +82,11 @@ void ToolbarSearchField::update() {
 
 bool ToolbarSearchField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == searchField) {
+        if (event->type() == QEvent::Paint) PlatformStyle::colourField(*searchField);
+        if (event->type() == QEvent::Resize) {
+            for (auto* magnifier : searchField->findChildren<TextLabel*>(Qt::FindDirectChildrenOnly))
+                magnifier->setGeometry(kMagnifierInset, 0, kMagnifierSize, searchField->height());
+        }
         if (event->type() == QEvent::FocusIn) coordinator.controlTextDidBeginEditing();
         // A window that stops being key, or a menu that opens, leaves the field editing as it was.
         if (event->type() == QEvent::FocusOut) {

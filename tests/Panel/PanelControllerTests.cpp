@@ -121,9 +121,10 @@ struct FakePanel final : PanelWindow {
         menus.push_back(lines.size());
         if (whilePoppedUp) whilePoppedUp();
     }
-    void enter(double seconds) override {
+    void enter(double seconds, double fromScale) override {
         opacity = 1;
         entrances.push_back(seconds);
+        entranceScales.push_back(fromScale);
     }
     void fadeOut(double seconds, Completion done) override {
         fades.push_back(seconds);
@@ -150,6 +151,7 @@ struct FakePanel final : PanelWindow {
     double opacity = 1;
     int madeKey = 0;
     std::vector<double> entrances;
+    std::vector<double> entranceScales;
     std::vector<double> fades;
     std::vector<double> resizes;
     Completion fadeDone;
@@ -208,6 +210,7 @@ TEST_F(PanelControllerTest, APressOfThePanelShortcutShowsThePanelOnTheScreenAfte
     EXPECT_EQ(panel->madeKey, 1);
     EXPECT_EQ(panel->shape, (Rect{{345, 595.5}, {750, 164}}));
     EXPECT_EQ(panel->entrances, std::vector<double>{0.15});
+    EXPECT_EQ(panel->entranceScales, std::vector<double>{0.98}) << "the entrance grows the panel from 0.98 to 1";
     EXPECT_EQ(opens, 1);
     EXPECT_TRUE(controller.isShown());
 }

@@ -3,6 +3,8 @@
 #include "Platform/Application.h"
 #include "Platform/Workspace.h"
 
+#include <functional>
+
 namespace norvale::sim {
 namespace {
 
@@ -196,6 +198,34 @@ TEST_F(SimWorkspaceTest, ForcedAppearanceWinsOverTheSystemsUntilCleared) {
     EXPECT_EQ(application.effectiveAppearance(), Appearance::aqua);
     application.setAppearance(std::nullopt);
     EXPECT_EQ(application.effectiveAppearance(), Appearance::darkAqua);
+}
+
+TEST_F(SimWorkspaceTest, TheProgramHearsOfEveryChangeOfTheAppearanceInForceAndOfNoOther) {
+    auto& application = platform::application();
+    desktop().setSystemAppearance(Appearance::aqua);
+    int changes = 0;
+    auto heard = application.observeEffectiveAppearance([&] { ++changes; });
+    struct Step {
+        std::function<void()> change;
+        int heard;  // changes heard so far
+    };
+    const Step steps[] = {
+        {[&] { desktop().setSystemAppearance(Appearance::darkAqua); }, 1},  // the Mac turns dark
+        {[&] { application.setAppearance(Appearance::darkAqua); }, 1},      // forced to what is in force already
+        {[&] { desktop().setSystemAppearance(Appearance::aqua); }, 1},      // hidden by the forced one
+        {[&] { application.setAppearance(std::nullopt); }, 2},              // the Mac's light shows again
+        {[&] { application.setAppearance(Appearance::darkAqua); }, 3},
+        {[&] { desktop().setSystemAppearance(Appearance::aqua); }, 3},      // no change at all
+    };
+    for (const Step& step : steps) {
+        step.change();
+        loop.runUntilIdle();
+        EXPECT_EQ(changes, step.heard);
+    }
+    heard.cancel();
+    application.setAppearance(std::nullopt);
+    loop.runUntilIdle();
+    EXPECT_EQ(changes, 3) << "an ended subscription hears nothing";
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "Support/Render.h"
+#include "Platform/Qt/QtPanel.h"
+#include "Runtime/TestLoop.h"
+#include "Support/SimulatedMac.h"
 #include "Views/GlassView.h"
+
+#include <QGraphicsEffect>
 
 #include <gtest/gtest.h>
 
@@ -40,15 +45,52 @@ TEST(GlassView, StretchedMaskKeepsTheCornersAtAnySize) {
     EXPECT_GT(image.pixelColor(0, 40).alpha(), 150);
 }
 
-TEST(GlassView, MaterialIsTranslucentAndFollowsTheAppearance) {
+TEST(GlassView, MaterialIsOpaqueAndFollowsTheAppearance) {
     GlassView glass(10);
     glass.resize(100, 60);
     const QColor light = render(glass, false).pixelColor(50, 30);
     const QColor dark = render(glass, true).pixelColor(50, 30);
     EXPECT_TRUE(near(light, GlassView::material().qcolor(false)));
     EXPECT_TRUE(near(dark, GlassView::material().qcolor(true)));
-    EXPECT_LT(light.alpha(), 255);
+    // With no compositor to blend it with the desktop, a see-through glass would show black behind it.
+    EXPECT_EQ(light.alpha(), 255);
+    EXPECT_EQ(dark.alpha(), 255);
     EXPECT_GT(light.lightness(), dark.lightness());
+}
+
+TEST(GlassView, ItsShapeIsTheRectangleLessWhatTheCornersCutAway) {
+    const QRegion shape = GlassView::shape(QSize(300, 80), 26);
+    for (QPoint outside : {QPoint(0, 0), QPoint(299, 0), QPoint(0, 79), QPoint(299, 79), QPoint(4, 2)})
+        EXPECT_FALSE(shape.contains(outside)) << outside.x() << "," << outside.y();
+    for (QPoint inside : {QPoint(150, 0), QPoint(0, 40), QPoint(299, 40), QPoint(150, 79), QPoint(26, 26), QPoint(273, 53)})
+        EXPECT_TRUE(shape.contains(inside)) << inside.x() << "," << inside.y();
+    EXPECT_EQ(GlassView::shape(QSize(300, 80), 0), QRegion(0, 0, 300, 80));
+}
+
+TEST(GlassView, AsAPanelsWholeContentItShapesThePanelAndCanBeDrawnScaled) {
+    TestLoop loop;
+    testing::SimulatedMac mac;
+    QtPanel window({{345, 500}, {750, 164}}, {});
+    auto* glass = new GlassView(26);
+    window.setContentView(glass);
+    window.orderFront();
+    EXPECT_EQ(window.mask(), GlassView::shape(QSize(750, 164), 26));
+    // A glass inside another view shapes nothing.
+    QWidget sheet;
+    GlassView inner(26, &sheet);
+    inner.resize(100, 60);
+    sheet.show();
+    EXPECT_TRUE(sheet.mask().isEmpty());
+
+    // Drawn at 0.98 of its size about its centre, the window's shape shrinks with it.
+    glass->setScale(0.98);
+    EXPECT_EQ(glass->scale(), 0.98);
+    const QRect drawn = window.mask().boundingRect();
+    EXPECT_EQ(drawn.size(), QSize(735, 161));
+    EXPECT_EQ(drawn.center(), QRect(0, 0, 750, 164).center());
+    glass->setScale(1);
+    EXPECT_EQ(window.mask(), GlassView::shape(QSize(750, 164), 26));
+    EXPECT_EQ(glass->graphicsEffect(), nullptr) << "drawn as laid out, with nothing in between";
 }
 
 }  // namespace

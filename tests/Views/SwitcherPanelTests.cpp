@@ -3,6 +3,10 @@
 #include "Panel/PanelController.h"
 #include "Panel/PanelModelFixture.h"
 #include "Views/GlassView.h"
+#include "Runtime/TestLoop.h"
+#include "Support/SimulatedMac.h"
+
+#include <QVariantAnimation>
 
 #include <QTest>
 
@@ -48,10 +52,35 @@ TEST_F(SwitcherPanelControllerTest, ShowingPlacesThePanelUnderThePointerAndGives
     EXPECT_TRUE(panel().QWidget::isVisible());
     // Top at min(875 - 16, 0.58 x 875 + 237.5) = 745, so 164 high it starts at 581.
     EXPECT_EQ(panel().frame(), (Rect{{345, 581}, {750, 164}}));
+    // On the screen itself: the top edge 900 - 745 = 155 under the screen's top, whatever Qt's own screen is.
+    EXPECT_EQ(panel().geometry(), QRect(345, 155, 750, 164));
     EXPECT_EQ(panel().alpha(), 1);
 
     controller.hide();
     EXPECT_FALSE(panel().QWidget::isVisible());
+}
+
+TEST(SwitcherPanel, TheEntranceFadesInAndGrowsThePanelFromItsSmallerSizeToItsOwn) {
+    TestLoop loop;
+    testing::SimulatedMac mac;
+    auto made = SwitcherPanel::makeSearchPanel();
+    auto& panel = dynamic_cast<SwitcherPanel&>(*made);
+    auto* glass = dynamic_cast<GlassView*>(panel.contentView());
+    ASSERT_NE(glass, nullptr);
+    panel.makeKeyAndOrderFront();
+    panel.enter(0.15, 0.98);
+    EXPECT_EQ(panel.alpha(), 0);
+    EXPECT_EQ(glass->scale(), 0.98);
+    const auto growing = glass->findChildren<QVariantAnimation*>();
+    ASSERT_EQ(growing.size(), 1);
+    EXPECT_EQ(growing.front()->duration(), 150);
+    growing.front()->setCurrentTime(75);
+    EXPECT_GT(glass->scale(), 0.98);
+    EXPECT_LT(glass->scale(), 1);
+    for (auto* animation : panel.findChildren<QVariantAnimation*>()) animation->setCurrentTime(150);
+    EXPECT_EQ(glass->scale(), 1);
+    EXPECT_EQ(panel.alpha(), 1);
+    loop.runUntilIdle();
 }
 
 TEST_F(SwitcherPanelControllerTest, AnotherWindowTakingTheKeyboardHidesThePanel) {

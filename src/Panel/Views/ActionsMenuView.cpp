@@ -8,6 +8,7 @@
 #include "Runtime/MainLoop.h"
 #include "Views/Color.h"
 #include "Views/ContinuousShape.h"
+#include "Views/GlassView.h"
 #include "Views/KeyCaps.h"
 
 #include <QHBoxLayout>
@@ -25,7 +26,6 @@ namespace {
 
 const Color kTitle = Color({0, 0, 0, 1}, {1, 1, 1, 1});
 const Color kDimmed = Color({0, 0, 0, 0.42}, {1, 1, 1, 0.40});
-const Color kBackdrop = Color({1, 1, 1, 0.55}, {0, 0, 0, 0.40});
 const Color kOutline = Color::white(0.06);
 
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
@@ -176,7 +176,7 @@ void ActionsMenuView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
-    painter.fillPath(ContinuousShape::roundedRect(bounds, kCornerRadius), kBackdrop.in(this));
+    painter.fillPath(ContinuousShape::roundedRect(bounds, kCornerRadius), GlassView::tint().in(this));
     // One device pixel wide, inside the bounds.
     const double hairline = 1.0 / devicePixelRatioF();
     painter.setPen(QPen(kOutline.in(this), hairline));

@@ -29,10 +29,10 @@ DestinationList::DestinationList(std::shared_ptr<PanelModel> model, std::vector<
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // The list is drawn on the panel's own ground: no part of it paints a ground of its own (a scroll area
+    // gives its content one when it takes it).
     viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(10, 0, 10, 8);
     stack->setSpacing(0);
@@ -62,6 +62,7 @@ DestinationList::DestinationList(std::shared_ptr<PanelModel> model, std::vector<
         stack->addWidget(empty);
     }
     setWidget(content);
+    content->setAutoFillBackground(false);
     ThinScroller({10, 0, 20, 4}).make(content);
     // Nothing dissolves here: the list keeps the result list's mask with both fades off.
     new EdgeDissolve(viewport());

@@ -52,18 +52,19 @@ void SwitcherPanel::popUpMenu(const std::vector<PanelModel::Action>& lines, Poin
 
 std::unique_ptr<PanelWindow> SwitcherPanel::makeSearchPanel() {
     auto panel = std::make_unique<SwitcherPanel>(kSearchPanelRect);
-    panel->setContentView(new GlassView(kCornerRadius));
+    panel->glass = new GlassView(kCornerRadius);
+    panel->setContentView(panel->glass);
     return panel;
 }
 
 std::unique_ptr<PanelWindow> SwitcherPanel::makeSearchPanel(SwitcherView::Parts parts) {
     auto panel = std::make_unique<SwitcherPanel>(kSearchPanelRect);
-    auto* glass = new GlassView(kCornerRadius);
-    auto* stack = new QVBoxLayout(glass);
+    panel->glass = new GlassView(kCornerRadius);
+    auto* stack = new QVBoxLayout(panel->glass);
     stack->setContentsMargins(0, 0, 0, 0);
-    panel->view = new SwitcherView(std::move(parts), glass);
+    panel->view = new SwitcherView(std::move(parts), panel->glass);
     stack->addWidget(panel->view);
-    panel->setContentView(glass);
+    panel->setContentView(panel->glass);
     return panel;
 }
 
@@ -78,9 +79,13 @@ SwitcherView::Parts SwitcherPanel::sharedParts(std::function<void()> openPermiss
                                .openPermissions = std::move(openPermissions)};
 }
 
-void SwitcherPanel::enter(double seconds) {
+void SwitcherPanel::enter(double seconds, double fromScale) {
     setAlpha(0);
     QtAnimation::alpha(this, 1, seconds, TimingCurve::easeOut);
+    if (!glass) return;
+    GlassView* grown = glass;
+    grown->setScale(fromScale);
+    QtAnimation::value(grown, fromScale, 1, seconds, TimingCurve::easeOut, [grown](double scale) { grown->setScale(scale); });
 }
 
 void SwitcherPanel::fadeOut(double seconds, Completion done) {

@@ -14,6 +14,8 @@
 
 namespace norvale {
 
+class GlassView;
+
 class SwitcherPanel final : public QtPanel, public PanelWindow {
 public:
     static constexpr double kCornerRadius = 26;
@@ -42,11 +44,12 @@ public:
     void removeChildWindow(MenuPanel& child) override;
     std::optional<double> listY(Point location) const override;
     void popUpMenu(const std::vector<PanelModel::Action>& lines, Point location) override;
-    void enter(double seconds) override;
+    void enter(double seconds, double fromScale) override;
     void fadeOut(double seconds, Completion done) override;
     void animateFrame(const Rect& frame, double seconds, Completion done) override;
 
 private:
+    GlassView* glass = nullptr;
     SwitcherView* view = nullptr;
 };
 

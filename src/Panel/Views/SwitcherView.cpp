@@ -13,6 +13,7 @@
 #include "Runtime/Localized.h"
 #include "Runtime/MainLoop.h"
 #include "Views/ContinuousShape.h"
+#include "Views/GlassView.h"
 #include "Views/TextLabel.h"
 #include "Views/ThinScroller.h"
 
@@ -102,11 +103,12 @@ SwitcherView::SwitcherView(Parts given, QWidget* parent) : QWidget(parent), part
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setWidgetResizable(false);
-    scroller->setAttribute(Qt::WA_TranslucentBackground);
+    // The list is drawn on the panel's own ground: no part of it paints a ground of its own (a scroll area
+    // gives its content one when it takes it).
     scroller->viewport()->setAutoFillBackground(false);
     listContent = new QWidget;
-    listContent->setAttribute(Qt::WA_TranslucentBackground);
     scroller->setWidget(listContent);
+    listContent->setAutoFillBackground(false);
     ThinScroller({10, 0, 20, 4}).make(listContent);
     mask = new EdgeDissolve(scroller->viewport());
     connect(scroller->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { scrolledTo(); });
@@ -396,7 +398,7 @@ void SwitcherView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF whole(rect());
-    painter.fillPath(ContinuousShape::roundedRect(whole, kCornerRadius), Color({1, 1, 1, 0.55}, {0, 0, 0, 0.40}).in(this));
+    painter.fillPath(ContinuousShape::roundedRect(whole, kCornerRadius), GlassView::tint().in(this));
     // A hairline one device pixel wide, inside the edge.
     const double hairline = 1 / std::max(1.0, devicePixelRatioF());
     painter.strokePath(ContinuousShape::strokeBorder(whole, kCornerRadius, hairline),

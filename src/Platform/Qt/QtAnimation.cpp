@@ -21,7 +21,7 @@ void finish(QtAnimation::Completion completion) {
 }
 
 template <typename Apply>
-QPointer<QVariantAnimation> run(QWidget* window, QVariant from, QVariant to, double seconds, TimingCurve curve,
+QPointer<QVariantAnimation> run(QObject* window, QVariant from, QVariant to, double seconds, TimingCurve curve,
                                 Apply apply, QtAnimation::Completion completion) {
     if (!window) return nullptr;
     if (seconds <= 0 || platform::screens().reduceMotion()) {
@@ -66,6 +66,14 @@ QPointer<QVariantAnimation> QtAnimation::frame(QWidget* window, const Rect& targ
     const QRectF to = QtCoordinates::toQt(target, QtCoordinates::primaryHeight());
     return run(window, QRectF(window->geometry()), to, seconds, curve,
                [window](const QVariant& value) { window->setGeometry(value.toRectF().toRect()); },
+               std::move(completion));
+}
+
+QPointer<QVariantAnimation> QtAnimation::value(QObject* owner, double from, double to, double seconds,
+                                               TimingCurve curve, std::function<void(double)> apply,
+                                               Completion completion) {
+    if (!owner || !apply) return nullptr;
+    return run(owner, from, to, seconds, curve, [apply = std::move(apply)](const QVariant& value) { apply(value.toDouble()); },
                std::move(completion));
 }
 

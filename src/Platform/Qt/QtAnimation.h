@@ -32,6 +32,9 @@ public:
     // `frame` in the program's coordinates.
     static QPointer<QVariantAnimation> frame(QWidget* window, const Rect& frame, double seconds, TimingCurve curve,
                                              Completion completion = {});
+    // Any other value, handed to `apply` at each step; the animation goes with `owner`.
+    static QPointer<QVariantAnimation> value(QObject* owner, double from, double to, double seconds, TimingCurve curve,
+                                             std::function<void(double)> apply, Completion completion = {});
 };
 
 }  // namespace norvale

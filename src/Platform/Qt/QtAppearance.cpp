@@ -21,8 +21,9 @@ QtAppearance& QtAppearance::shared() {
     return appearance;
 }
 
-void QtAppearance::follow(const Application* source) {
+void QtAppearance::follow(Application* source) {
     application = source;
+    changes = source ? source->observeEffectiveAppearance([this] { appearanceChanged(); }) : Subscription();
     appearanceChanged();
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/Qt/QtPanel.h"
 
 #include "Platform/Qt/QtCoordinates.h"
+#include "Platform/Qt/QtWindowOrder.h"
 
 #include <QMouseEvent>
 #include <QWindow>
@@ -27,8 +28,9 @@ bool isContextClick(const QMouseEvent& event) {
 
 QtPanel::QtPanel(const Rect& contentRect, Options options, QWidget* parent)
     : QWidget(parent, panelFlags(options)), panelOptions(options) {
-    setAttribute(Qt::WA_TranslucentBackground);
+    if (options.clear) setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_QuitOnClose, false);
     setFrame(contentRect);
     // Clicks reach the window before any view in it: that is where a context click is taken first.
     winId();
@@ -63,6 +65,7 @@ void QtPanel::setFrame(const Rect& frame) {
 void QtPanel::orderFront() {
     show();
     raise();
+    QtWindowOrder::shared().front(this, panelOptions.level);
     for (QtPanel* child : children) child->orderFront();
 }
 

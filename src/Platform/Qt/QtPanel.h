@@ -1,9 +1,13 @@
 #pragma once
 
 // A floating panel as the program's overlays use one: borderless, above normal windows, shown without
-// taking activation from the app in front, able to become key (take the keyboard) but never main, with a
-// clear background so the view inside draws its own shape, and optionally moved by dragging its
-// background. Frames are in the program's coordinates.
+// taking activation from the app in front, able to become key (take the keyboard) but never main, and
+// optionally moved by dragging its background. Frames are in the program's coordinates.
+//
+// Its view draws the whole panel: the material and everything on it. The panel is opaque, as the material
+// is on a display without a compositor (plain X, offscreen), and its view gives it its shape (the glass's
+// rounded corners) through the window's mask. Only a clear panel (the switcher's backdrops, its zoom) lets
+// the desktop show where its view draws nothing, and that only where a compositor blends windows.
 
 #include "Platform/Geometry.h"
 
@@ -24,6 +28,8 @@ public:
         bool ignoresMouseEvents = false;
         // A panel that never becomes key leaves the keyboard where it is, even when clicked.
         bool canBecomeKey = true;
+        // Clear where its view draws nothing, instead of opaque.
+        bool clear = false;
     };
 
     QtPanel(const Rect& contentRect, Options options, QWidget* parent = nullptr);

@@ -3,9 +3,9 @@
 #include "Platform/Defaults.h"
 #include "Platform/Platform.h"
 #include "Platform/Qt/QtCoordinates.h"
+#include "Platform/Qt/QtWindowOrder.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 
 #include <fmt/format.h>
@@ -20,6 +20,11 @@ QtWindow::QtWindow(const std::string& title, Size contentSize, Size minimumSize,
     setWindowTitle(QString::fromStdString(title));
     setMinimumSize(int(std::ceil(minimumSize.width)), int(std::ceil(minimumSize.height)));
     resize(int(std::ceil(contentSize.width)), int(std::ceil(contentSize.height)));
+    // A menu-bar program: closing any of its windows leaves it running.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    // Command-W closes the key window, as the system's Close line does (Qt's Control is the Command key).
+    auto* closing = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    connect(closing, &QShortcut::activated, this, &QWidget::close);
 }
 
 void QtWindow::setContentView(QWidget* view) {
@@ -40,16 +45,15 @@ void QtWindow::setFrame(const Rect& frame) {
 }
 
 void QtWindow::center() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const auto screen = QtCoordinates::mainScreen();
     if (!screen) return;
-    QRect area = geometry();
-    area.moveCenter(screen->availableGeometry().center());
-    setGeometry(area);
+    setFrame(QtCoordinates::centred(frame().size, *screen));
 }
 
 void QtWindow::makeKeyAndOrderFront() {
     show();
     raise();
+    QtWindowOrder::shared().front(this, 0);
     activateWindow();
     if (QWindow* handle = windowHandle()) handle->requestActivate();
 }

@@ -2,7 +2,9 @@
 
 // A normal window of the program (settings, welcome): a title, a minimum content size, and a frame kept
 // between runs under an autosave name in the program's defaults, as the system keeps a window's frame.
-// Closing only hides it, so the window and its state live on until it is shown again.
+// Closing it, from the window system or with Command-W, only hides it, so the window and its state live on
+// until it is shown again; it never ends the program. Centring places it on the main screen of the
+// program's screens, as the system centres a window.
 
 #include "Platform/Geometry.h"
 

@@ -136,8 +136,8 @@ void DesktopApps::notifyWorkspace(WorkspaceEvent event, std::optional<RunningApp
     });
 }
 
-void DesktopApps::notifyOwnActivation(bool becameActive) {
-    auto& list = becameActive ? becomeActiveObservers : resignActiveObservers;
+namespace {
+void notifyAll(std::vector<std::weak_ptr<std::function<void()>>>& list) {
     std::erase_if(list, [](const auto& weak) { return weak.expired(); });
     if (list.empty()) return;
     postToProgram([targets = list] {
@@ -145,5 +145,12 @@ void DesktopApps::notifyOwnActivation(bool becameActive) {
             if (auto handler = weak.lock()) (*handler)();
     });
 }
+}  // namespace
+
+void DesktopApps::notifyOwnActivation(bool becameActive) {
+    notifyAll(becameActive ? becomeActiveObservers : resignActiveObservers);
+}
+
+void DesktopApps::notifyAppearance() { notifyAll(appearanceObservers); }
 
 }  // namespace norvale::sim

@@ -48,6 +48,7 @@ struct DesktopApps {
     std::optional<Appearance> ownAppearance;
     std::vector<std::weak_ptr<std::function<void()>>> becomeActiveObservers;
     std::vector<std::weak_ptr<std::function<void()>>> resignActiveObservers;
+    std::vector<std::weak_ptr<std::function<void()>>> appearanceObservers;
     std::function<void()> terminateHandler;
     bool terminateRequested = false;
 
@@ -72,6 +73,7 @@ struct DesktopApps {
     void placeOnDisk(const Bundle& bundle) const;
     void notifyWorkspace(WorkspaceEvent event, std::optional<RunningApplication> app);
     void notifyOwnActivation(bool becameActive);
+    void notifyAppearance();
 };
 
 }  // namespace norvale::sim

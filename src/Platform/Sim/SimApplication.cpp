@@ -15,20 +15,29 @@ bool SimApplication::isActive() const {
     return state->apps.frontmost == state->apps.ownPid;
 }
 
-Subscription SimApplication::observeDidBecomeActive(std::function<void()> handler) {
+namespace {
+using Observers = std::vector<std::weak_ptr<std::function<void()>>>;
+
+Subscription observe(SimDesktop& desktop, Observers DesktopApps::*list, std::function<void()> handler) {
     auto shared = std::make_shared<std::function<void()>>(std::move(handler));
-    desktop.access()->apps.becomeActiveObservers.push_back(shared);
+    (desktop.access()->apps.*list).push_back(shared);
     return Subscription(shared);
+}
+}  // namespace
+
+Subscription SimApplication::observeDidBecomeActive(std::function<void()> handler) {
+    return observe(desktop, &DesktopApps::becomeActiveObservers, std::move(handler));
 }
 
 Subscription SimApplication::observeDidResignActive(std::function<void()> handler) {
-    auto shared = std::make_shared<std::function<void()>>(std::move(handler));
-    desktop.access()->apps.resignActiveObservers.push_back(shared);
-    return Subscription(shared);
+    return observe(desktop, &DesktopApps::resignActiveObservers, std::move(handler));
 }
 
 void SimApplication::setAppearance(std::optional<Appearance> appearance) {
-    desktop.access()->apps.ownAppearance = appearance;
+    auto state = desktop.access();
+    const Appearance before = state->apps.ownAppearance.value_or(state->screens.systemAppearance);
+    state->apps.ownAppearance = appearance;
+    if (appearance.value_or(state->screens.systemAppearance) != before) state->apps.notifyAppearance();
 }
 
 std::optional<Appearance> SimApplication::appearance() const { return desktop.access()->apps.ownAppearance; }
@@ -36,6 +45,10 @@ std::optional<Appearance> SimApplication::appearance() const { return desktop.ac
 Appearance SimApplication::effectiveAppearance() const {
     auto state = desktop.access();
     return state->apps.ownAppearance.value_or(state->screens.systemAppearance);
+}
+
+Subscription SimApplication::observeEffectiveAppearance(std::function<void()> handler) {
+    return observe(desktop, &DesktopApps::appearanceObservers, std::move(handler));
 }
 
 void SimApplication::terminate() {

@@ -20,6 +20,7 @@ public:
     void setAppearance(std::optional<Appearance> appearance) override;
     std::optional<Appearance> appearance() const override;
     Appearance effectiveAppearance() const override;
+    Subscription observeEffectiveAppearance(std::function<void()> handler) override;
     void terminate() override;
 
 private:

@@ -70,7 +70,10 @@ bool SimDesktop::reduceMotion() const {
 }
 void SimDesktop::setSystemAppearance(Appearance appearance) {
     std::lock_guard lock(mutex);
+    if (state->screens.systemAppearance == appearance) return;
     state->screens.systemAppearance = appearance;
+    // An appearance the program forced hides the system's.
+    if (!state->apps.ownAppearance) state->apps.notifyAppearance();
 }
 Appearance SimDesktop::systemAppearance() const {
     std::lock_guard lock(mutex);

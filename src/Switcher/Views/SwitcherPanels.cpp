@@ -2,6 +2,7 @@
 
 #include "Platform/Events.h"
 #include "Platform/Qt/QtAnimation.h"
+#include "Platform/Qt/QtCoordinates.h"
 #include "Platform/Qt/QtMenu.h"
 #include "Platform/Qt/QtPanel.h"
 #include "Switcher/Views/SwitcherZoomView.h"
@@ -11,7 +12,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWindow>
@@ -129,9 +129,10 @@ bool SwitcherPanels::isKey() const { return switcherPanel->isKeyWindow(); }
 void SwitcherPanels::orderOutPanel() { switcherPanel->orderOut(); }
 
 std::optional<double> SwitcherPanels::panelScale() const {
-    auto* handle = switcherPanel->windowHandle();
-    if (!handle || !handle->screen()) return std::nullopt;
-    return handle->screen()->devicePixelRatio();
+    // The simulated Mac's screen the panel stands on, whatever density Qt draws it at.
+    const auto screen = QtCoordinates::screen(switcherPanel->frame(), QtCoordinates::screens(), std::nullopt);
+    if (!screen) return std::nullopt;
+    return screen->backingScaleFactor;
 }
 
 void SwitcherPanels::popUpMenu(std::vector<PanelModel::Action> actions, Point at) {
@@ -143,13 +144,14 @@ void SwitcherPanels::popUpMenu(std::vector<PanelModel::Action> actions, Point at
 void SwitcherPanels::showBackdrops(const std::vector<Rect>& screenFrames) {
     hideBackdrops();
     for (const Rect& frame : screenFrames) {
-        auto backdrop = std::make_unique<InputPanel>(frame, QtPanel::Options{.level = 3, .hasShadow = false}, switcher, false);
+        auto backdrop = std::make_unique<InputPanel>(frame, QtPanel::Options{.level = 3, .hasShadow = false, .clear = true},
+                                                     switcher, false);
         backdrop->setContentView(new BackdropGround(switcher));
         backdrop->orderFront();
         backdrops.push_back(std::move(backdrop));
     }
     // The panel stays above the backdrops it was shown with.
-    switcherPanel->raise();
+    if (switcherPanel->isVisible()) switcherPanel->orderFront();
 }
 
 void SwitcherPanels::hideBackdrops() {
@@ -159,7 +161,8 @@ void SwitcherPanels::hideBackdrops() {
 
 void SwitcherPanels::showZoom(const Rect& display) {
     if (!zoomPanel) {
-        zoomPanel = std::make_unique<InputPanel>(display, QtPanel::Options{.level = 4, .hasShadow = false}, switcher, false);
+        zoomPanel = std::make_unique<InputPanel>(display, QtPanel::Options{.level = 4, .hasShadow = false, .clear = true},
+                                                 switcher, false);
         zoomPanel->setContentView(new SwitcherZoomView(switcher.model, switcher.pictures, look,
                                                        [this](bool onCard) { switcher.zoomClicked(onCard); }));
     }

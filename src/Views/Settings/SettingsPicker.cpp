@@ -38,13 +38,18 @@ void SettingsPicker::choose(int index) {
 
 void SettingsPicker::showMenu() {
     QMenu menu(this);
+    QAction* chosen = nullptr;
     for (int index = 0; index < int(choices.size()); ++index) {
         QAction* action = menu.addAction(QString::fromStdString(choices[index]));
         action->setCheckable(true);
         action->setChecked(index == current);
+        if (index == current) chosen = action;
         connect(action, &QAction::triggered, this, [this, index] { choose(index); });
     }
-    menu.exec(mapToGlobal(QPoint(0, 0)));
+    // As a pop-up button's menu opens: its chosen line over the button and highlighted, so the arrow keys
+    // move on from it.
+    if (chosen) menu.setActiveAction(chosen);
+    menu.exec(mapToGlobal(QPoint(0, 0)), chosen);
 }
 
 QSize SettingsPicker::sizeHint() const {

@@ -3,6 +3,7 @@
 #include "Runtime/TestLoop.h"
 #include "../Support/SimulatedMac.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,36 @@ TEST_F(QtAppearanceTest, AViewsOwnAppearanceWinsAndIsInheritedUntilCleared) {
     EXPECT_TRUE(QtAppearance::shared().isDark(&leaf));
     QtAppearance::setAppearance(&middle, std::nullopt);
     EXPECT_FALSE(QtAppearance::shared().isDark(&leaf));
+}
+
+// A window that counts how often it is drawn.
+class Counted final : public QWidget {
+public:
+    int drawn = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++drawn; }
+};
+
+TEST_F(QtAppearanceTest, EveryWindowIsDrawnAgainWhenTheAppearanceInForceChanges) {
+    mac.desktop().setSystemAppearance(Appearance::aqua);
+    platform::application().setAppearance(std::nullopt);
+    Counted window;
+    window.resize(100, 60);
+    window.show();
+    const auto settled = [&] {
+        loop.runUntilIdle();
+        QApplication::processEvents();
+        return window.drawn;
+    };
+    const int before = settled();
+    mac.desktop().setSystemAppearance(Appearance::darkAqua);  // the Mac turns dark
+    const int afterTheMac = settled();
+    EXPECT_GT(afterTheMac, before);
+    EXPECT_TRUE(QtAppearance::shared().isDark(&window));
+    platform::application().setAppearance(Appearance::aqua);  // Light chosen in the settings
+    EXPECT_GT(settled(), afterTheMac);
+    EXPECT_FALSE(QtAppearance::shared().isDark(&window));
 }
 
 }  // namespace

@@ -20,10 +20,15 @@ TEST(QtPanel, FloatsAboveWindowsWithoutTakingActivationOrAFrame) {
     EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(flags.testFlag(Qt::NoDropShadowWindowHint));
     EXPECT_TRUE(panel.testAttribute(Qt::WA_ShowWithoutActivating));
-    EXPECT_TRUE(panel.testAttribute(Qt::WA_TranslucentBackground));  // the view draws its own shape
+    // Opaque, as the material is with no compositor: its view draws all of it and gives it its shape.
+    EXPECT_FALSE(panel.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_FALSE(panel.testAttribute(Qt::WA_QuitOnClose)) << "closing a panel never ends the program";
     QtPanel quiet(searchPanelFrame, {.level = 3, .hasShadow = false, .ignoresMouseEvents = true});
     EXPECT_TRUE(quiet.windowFlags().testFlag(Qt::NoDropShadowWindowHint));
     EXPECT_TRUE(quiet.windowFlags().testFlag(Qt::WindowTransparentForInput));
+    // A clear panel (the switcher's backdrops) lets what lies behind show where its view draws nothing.
+    QtPanel clear(searchPanelFrame, {.clear = true});
+    EXPECT_TRUE(clear.testAttribute(Qt::WA_TranslucentBackground));
 }
 
 TEST(QtPanel, FramesAreInTheProgramsCoordinates) {

@@ -3,6 +3,9 @@
 #include "Runtime/TestLoop.h"
 #include "../Support/SimulatedMac.h"
 
+#include <QApplication>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace norvale {
@@ -50,6 +53,22 @@ TEST(QtWindow, AnUnusableSavedFrameLeavesTheWindowAsBuilt) {
     EXPECT_EQ(window.frame(), built);
     EXPECT_EQ(window.windowTitle(), "Welcome");
     EXPECT_EQ(window.minimumSize(), QSize(640, 480));
+}
+
+TEST(QtWindow, CommandWAndTheWindowSystemCloseItWithoutEndingTheProgram) {
+    TestLoop loop;
+    testing::SimulatedMac mac;
+    QtWindow window("Settings", {640, 480}, {640, 480});
+    EXPECT_FALSE(window.testAttribute(Qt::WA_QuitOnClose)) << "a menu-bar program ends only on Quit";
+    window.makeKeyAndOrderFront();
+    QApplication::processEvents();
+    ASSERT_TRUE(window.isActiveWindow());
+    // Qt's Control is the Command key.
+    QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window.isVisible());
+    window.makeKeyAndOrderFront();
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
 }
 
 }  // namespace
