@@ -3,6 +3,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Platform.h"
 #include "Platform/Qt/QtCoordinates.h"
+#include "Platform/Qt/QtKeyWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -50,8 +51,7 @@ void QtWindow::center() {
 void QtWindow::makeKeyAndOrderFront() {
     show();
     raise();
-    activateWindow();
-    if (QWindow* handle = windowHandle()) handle->requestActivate();
+    QtKeyWindow::make(*this);
 }
 
 std::string QtWindow::frameText(const Rect& frame) {

@@ -183,6 +183,9 @@ public:
     void setOpenError(std::optional<OpenError> error);
     // Told of each URL the desktop opens in an app (bundle identifier, URL); browser sims listen.
     void setURLOpenListener(std::function<void(const std::string&, const std::string&)> listener);
+    // Told of the arguments an app is opened with (bundle identifier, arguments), whether it was running or
+    // not: a running browser takes a second launch's command line as its own; browser sims listen.
+    void setLaunchListener(std::function<void(const std::string&, const std::vector<std::string>&)> listener);
 
     // ----- Windows -----
     // Adds a window in front of its app's other windows (in front of everything when its app is in
@@ -252,6 +255,9 @@ public:
     // registered it.
     void pressHotKey(std::uint16_t keyCode, std::uint32_t modifiers);
     void releaseHotKey(std::uint16_t keyCode, std::uint32_t modifiers);
+    // A key held down, or let go, with no event reaching any monitor, as the key of a combination that
+    // fires a hot key is: the system takes its key-down for the hot key. The key state answers for it.
+    void setKeyHeld(std::uint16_t keyCode, bool held);
     // Hands a raw event to the program's handler (unknown ids, unreadable parameters).
     void postHotKeyEvent(HotKeyEvent event);
     std::vector<HotKeyRegistration> registeredHotKeys() const;

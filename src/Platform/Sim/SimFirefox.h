@@ -77,7 +77,7 @@ public:
     bool closeWindow(std::uint64_t window);
 
     // What the browser does when started, or asked again, with these arguments.
-    void commandLine(const std::vector<std::string>& arguments);
+    void commandLine(const std::vector<std::string>& arguments) override;
 
     // Front to back, as the desktop stacks them.
     std::vector<Window> windows();
@@ -109,6 +109,7 @@ private:
     double startTime = 0;
     int writes = 0;
     std::string writeError;
+    bool settingUp = false;  // a scene's windows are being opened: the files are written at the end
 };
 
 }  // namespace norvale::sim
