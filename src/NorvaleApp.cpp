@@ -88,7 +88,7 @@ std::optional<TryArguments> tryArguments(const std::vector<std::string>& argumen
 }
 
 // The run's own folder, readable by the user alone: the fresh home, Qt's runtime folder when the session
-// has none, and the pictures when no folder is named.
+// has none, and the pictures when no folder is named. A drawing has one too, for the runtime folder.
 std::optional<std::filesystem::path> makeRunFolder() {
     std::error_code error;
     auto base = std::filesystem::temp_directory_path(error);
@@ -265,7 +265,13 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stderr);
             return 2;
         }
-        return runSnapshot(arguments[1], arguments[2], arguments.size() > 3 ? arguments[3] : std::string());
+        // A folder of its own for Qt's runtime files, when the session has none, and only for the drawing.
+        const auto run = makeRunFolder();
+        if (run) runtimeFolder(*run);
+        const int status = runSnapshot(arguments[1], arguments[2], arguments.size() > 3 ? arguments[3] : std::string());
+        std::error_code error;
+        if (run) std::filesystem::remove_all(*run, error);
+        return status;
     }
     if (mode.starts_with("-render")) return runRender(arguments);
     std::fputs(kUsage, stderr);

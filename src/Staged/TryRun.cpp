@@ -18,6 +18,7 @@
 #include "Views/Welcome/OnboardingOpener.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -257,6 +258,9 @@ void TryRun::touch(int count, float x) {
     sim::SimMultitouch& trackpad = mac.services().multitouch();
     for (MultitouchDevice device : trackpad.createDeviceList().value_or(std::vector<MultitouchDevice>{})) {
         trackpad.sendFrame(device, contacts);
+        // The trackpad's own thread hands the frame on; the step goes on once it has, as a person's
+        // fingers move on only after the trackpad saw them.
+        trackpad.waitUntilDelivered();
         return;
     }
 }
@@ -287,30 +291,29 @@ Task<void> TryRun::lift() {
     co_await sleep(kSettle / 2);
 }
 
-QWidget* TryRun::keyReceiver() {
+QWidget* TryRun::keyWindow() {
     // A window that was just shown becomes key through the window system's events: those come first, as
     // they would before a person's key press.
     QCoreApplication::processEvents();
-    QWidget* window = QApplication::activeWindow();
-    if (!window) return nullptr;
-    // The key window's own focus, not the application's: the latter may still name a widget of a window
-    // that was hidden meanwhile.
-    QWidget* focus = window->focusWidget();
-    return focus && focus->isVisible() ? focus : window;
+    return QApplication::activeWindow();
 }
 
-void TryRun::deliver(int key, unsigned modifiers, const std::string& text) {
-    QWidget* receiver = keyReceiver();
-    if (!receiver) {
+bool TryRun::deliver(int key, unsigned modifiers, const std::string& text) {
+    QWidget* window = keyWindow();
+    QWindow* handle = window ? window->windowHandle() : nullptr;
+    if (!handle) {
         say("No window of Norvale has the keyboard.");
-        return;
+        return false;
     }
+    // To the key window, as the window system hands a key press over: the window passes it on to its
+    // focused widget.
     const auto held = Qt::KeyboardModifiers::fromInt(static_cast<int>(modifiers));
     const QString characters = QString::fromStdString(text);
     QKeyEvent down(QEvent::KeyPress, key, held, characters);
-    QApplication::sendEvent(receiver, &down);
+    QCoreApplication::sendEvent(handle, &down);
     QKeyEvent up(QEvent::KeyRelease, key, held, characters);
-    QApplication::sendEvent(receiver, &up);
+    QCoreApplication::sendEvent(handle, &up);
+    return true;
 }
 
 void TryRun::type(std::string_view text) {
@@ -321,7 +324,8 @@ void TryRun::type(std::string_view text) {
         const std::string character(text.substr(at, length));
         const char first = character.front();
         const bool shifted = length == 1 && first >= 'A' && first <= 'Z';
-        deliver(length == 1 ? keyOf(first) : 0, shifted ? Qt::ShiftModifier : Qt::NoModifier, character);
+        // Said once: the rest of the text would go nowhere either.
+        if (!deliver(length == 1 ? keyOf(first) : 0, shifted ? Qt::ShiftModifier : Qt::NoModifier, character)) return;
         at += length;
     }
 }

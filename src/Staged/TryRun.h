@@ -69,8 +69,9 @@ public:
     // line, or one whose count is not 1 to 5.
     static std::optional<std::pair<int, int>> swipeStep(std::string_view words);
 
-    // The widget a key typed now reaches: the focused widget of the key window, else the key window.
-    static QWidget* keyReceiver();
+    // The window a key typed now goes to, which hands it to its focused widget; none when no window of
+    // the program has the keyboard.
+    static QWidget* keyWindow();
 
 private:
     // Fingers resting on the simulated trackpad between swipe steps.
@@ -91,7 +92,8 @@ private:
     void touch(int fingers, float x);
     void type(std::string_view text);
     bool pressKey(std::string_view name);
-    void deliver(int key, unsigned modifiers, const std::string& text);
+    // Whether a window of the program had the keyboard to take the key.
+    bool deliver(int key, unsigned modifiers, const std::string& text);
     void listMenu();
     void quit();
 

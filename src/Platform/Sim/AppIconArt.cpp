@@ -2,8 +2,6 @@
 
 #include "Platform/Sim/IconCanvas.h"
 
-#include <cmath>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -18,29 +16,6 @@ using Art = void (*)(C&);
 
 // The rounded square most of the Mac's app icons stand on.
 C::Shape plate() { return C::roundedRect(8, 8, 84, 84, 19); }
-
-std::uint32_t fnv(std::string_view text) {
-    std::uint32_t hash = 2166136261u;
-    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
-    return hash;
-}
-
-// A colour of the given hue (degrees) at a saturation and value that keep white figures readable.
-std::uint32_t hue(double degrees, double saturation = 0.62, double value = 0.86) {
-    const double h = std::fmod(std::fmod(degrees, 360) + 360, 360) / 60;
-    const double chroma = value * saturation, x = chroma * (1 - std::fabs(std::fmod(h, 2.0) - 1)), m = value - chroma;
-    double r = 0, g = 0, b = 0;
-    switch (static_cast<int>(h)) {
-    case 0: r = chroma, g = x; break;
-    case 1: r = x, g = chroma; break;
-    case 2: g = chroma, b = x; break;
-    case 3: g = x, b = chroma; break;
-    case 4: r = x, b = chroma; break;
-    default: r = chroma, b = x; break;
-    }
-    auto byte = [&](double channel) { return static_cast<std::uint32_t>(std::lround((channel + m) * 255)); };
-    return 0xff000000u | byte(r) << 16 | byte(g) << 8 | byte(b);
-}
 
 // ----- Browsers: round marks, as their makers draw them -----
 
@@ -184,8 +159,8 @@ void document(C& c) {
 
 // Any other app: a tile of its own colour with one of a few figures, both from its identifier.
 void other(C& c, std::string_view identifier) {
-    const std::uint32_t hash = fnv(identifier);
-    c.fill(plate(), hue(hash % 360, 0.55, 0.92), hue(hash % 360 + 18, 0.7, 0.72));
+    const std::uint32_t hash = C::hashOf(identifier);
+    c.fill(plate(), C::colour(hash % 360, 0.55, 0.92), C::colour(hash % 360 + 18, 0.7, 0.72));
     const std::uint32_t white = 0xf2ffffff;
     switch ((hash >> 9) % 6) {
     case 0: c.fill(C::ring(50, 50, 24, 14), white); break;

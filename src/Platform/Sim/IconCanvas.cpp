@@ -212,6 +212,28 @@ void IconCanvas::paint(const Shape& shape, const Paint& with) {
     }
 }
 
+std::uint32_t IconCanvas::colour(double hue, double saturation, double value) {
+    const double h = std::fmod(std::fmod(hue, 360) + 360, 360) / 60;
+    const double chroma = value * saturation, x = chroma * (1 - std::fabs(std::fmod(h, 2.0) - 1)), m = value - chroma;
+    double red = 0, green = 0, blue = 0;
+    switch (static_cast<int>(h)) {
+    case 0: red = chroma, green = x; break;
+    case 1: red = x, green = chroma; break;
+    case 2: green = chroma, blue = x; break;
+    case 3: green = x, blue = chroma; break;
+    case 4: red = x, blue = chroma; break;
+    default: red = chroma, blue = x; break;
+    }
+    auto byte = [&](double channel) { return static_cast<std::uint32_t>(std::lround((channel + m) * 255)); };
+    return 0xff000000u | byte(red) << 16 | byte(green) << 8 | byte(blue);
+}
+
+std::uint32_t IconCanvas::hashOf(std::string_view text) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
 Image IconCanvas::image(std::string name) const {
     Image picture{side, side, std::vector<std::uint32_t>(static_cast<std::size_t>(side) * side), std::move(name)};
     auto byte = [](float channel) { return static_cast<std::uint32_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255)); };

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace norvale::sim {
@@ -53,6 +54,11 @@ public:
     void fill(const Shape& shape, std::uint32_t top, std::uint32_t bottom);
 
     Image image(std::string name) const;
+
+    // An opaque colour of the hue (in degrees) at that saturation and value, each from 0 to 1.
+    static std::uint32_t colour(double hue, double saturation, double value);
+    // A number that follows from the text alone (FNV-1a), for colours and figures that tell texts apart.
+    static std::uint32_t hashOf(std::string_view text);
 
 private:
     struct Paint {

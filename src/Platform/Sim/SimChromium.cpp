@@ -272,6 +272,11 @@ void SimChromium::urlOpened(const std::string& url) {
     }
 }
 
+void SimChromium::setIgnoresCommandLines(bool ignores) {
+    std::lock_guard guard(lock());
+    ignoresCommandLines = ignores;
+}
+
 void SimChromium::setDataFolder(std::filesystem::path folder) {
     std::lock_guard guard(lock());
     dataFolder = std::move(folder);
@@ -331,6 +336,10 @@ std::expected<void, std::string> SimChromium::writeFavicons(const std::vector<st
 }
 
 void SimChromium::commandLine(const std::vector<std::string>& arguments) {
+    {
+        std::lock_guard guard(lock());
+        if (ignoresCommandLines) return;
+    }
     std::optional<std::string> directory;
     bool newWindow = false, incognito = false, switches = true;
     std::vector<std::string> addresses;

@@ -82,6 +82,10 @@ public:
     // The title the browser gives the window.
     std::string titleOf(const Window& window) const;
 
+    // The browser hands no command line on, as one still starting or being updated does: launching it
+    // again opens nothing.
+    void setIgnoresCommandLines(bool ignores);
+
     // Where the browser keeps "Local State" and its profiles' folders.
     void setDataFolder(std::filesystem::path folder);
     // Writes the favicon database of each profile that "Local State" names and a window shows, with the
@@ -111,6 +115,7 @@ private:
 
     ProfilePlacement placement;
     std::filesystem::path dataFolder;
+    bool ignoresCommandLines = false;
     std::vector<Window> model;  // in no particular order; the desktop keeps the order
     int nextWindowID = 1001;
     int nextTabID = 1;

@@ -2,8 +2,8 @@
 
 #include "Platform/Sim/IconCanvas.h"
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <string>
 
 namespace norvale::sim {
@@ -13,28 +13,6 @@ namespace {
 using C = IconCanvas;
 
 constexpr std::uint32_t kFigure = 0xffffffff;
-
-std::uint32_t fnv(std::string_view text) {
-    std::uint32_t hash = 2166136261u;
-    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
-    return hash;
-}
-
-std::uint32_t hue(double degrees) {
-    const double h = std::fmod(std::fmod(degrees, 360) + 360, 360) / 60;
-    const double value = 0.8, chroma = value * 0.65, x = chroma * (1 - std::fabs(std::fmod(h, 2.0) - 1)), m = value - chroma;
-    double r = 0, g = 0, b = 0;
-    switch (static_cast<int>(h)) {
-    case 0: r = chroma, g = x; break;
-    case 1: r = x, g = chroma; break;
-    case 2: g = chroma, b = x; break;
-    case 3: g = x, b = chroma; break;
-    case 4: r = x, b = chroma; break;
-    default: r = chroma, b = x; break;
-    }
-    auto byte = [&](double channel) { return static_cast<std::uint32_t>(std::lround((channel + m) * 255)); };
-    return 0xff000000u | byte(r) << 16 | byte(g) << 8 | byte(b);
-}
 
 // Each figure is drawn in white on the tile; `ground` is the tile's colour, for the parts cut out of it.
 using Figure = void (*)(C&, std::uint32_t ground);
@@ -165,8 +143,9 @@ Image SiteIconArt::icon(std::string_view host, int side) {
             if (candidate.word == word) kind = &candidate;
         start = end + 1;
     }
-    const std::uint32_t hash = fnv(host);
-    const std::uint32_t ground = hue(kind ? kind->hue : hash % 360);
+    const std::uint32_t hash = C::hashOf(host);
+    // A value and saturation that keep a white figure readable.
+    const std::uint32_t ground = C::colour(kind ? kind->hue : hash % 360, 0.65, 0.8);
     IconCanvas canvas(side);
     canvas.fill(C::roundedRect(0, 0, 100, 100, 22), ground);
     if (kind) kind->figure(canvas, ground);
