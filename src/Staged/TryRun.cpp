@@ -2,7 +2,6 @@
 
 #include "Foundation/Text.h"
 #include "MenuBar/Host/StatusItemController.h"
-#include "Panel/PanelController.h"
 #include "Platform/Application.h"
 #include "Platform/Events.h"
 #include "Platform/Platform.h"

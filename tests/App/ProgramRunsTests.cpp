@@ -1,11 +1,15 @@
-// `norvale -try` as a person runs it from a terminal, twice in a row: each run starts from the built-in
-// scene on a fresh simulated Mac, and `-home DIR` keeps the Mac's home, with what the first run changed,
-// for the second.
+// The program as a person runs it from a terminal. `norvale -try` twice in a row: each run starts from the
+// built-in scene on a fresh simulated Mac, and `-home DIR` keeps the Mac's home, with what the first run
+// changed, for the second. `norvale -snapshot` draws each of the welcome's steps.
 
 #include "Foundation/Process.h"
 
+#include <QImage>
+#include <QString>
+
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,9 +23,9 @@ namespace {
 constexpr const char* kSteps = "type braga\nkey return\nq\n";
 constexpr const char* kReopened = "Opened https://rail.example.net/times/braga";
 
-class StagedHome : public ::testing::Test {
+class ProgramRuns : public ::testing::Test {
 protected:
-    ~StagedHome() override {
+    ~ProgramRuns() override {
         std::error_code error;
         std::filesystem::remove_all(folder, error);
     }
@@ -37,10 +41,10 @@ protected:
     }
 
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("norvale-staged-home-test-" + std::to_string(::getpid()));
+        std::filesystem::temp_directory_path() / ("norvale-program-runs-test-" + std::to_string(::getpid()));
 };
 
-TEST_F(StagedHome, TwoRunsInARowStartFromTheSameScene) {
+TEST_F(ProgramRuns, TwoStagedRunsInARowStartFromTheSameScene) {
     const std::string first = run();
     const std::string second = run();
     EXPECT_NE(first.find(kReopened), std::string::npos) << first;
@@ -48,7 +52,7 @@ TEST_F(StagedHome, TwoRunsInARowStartFromTheSameScene) {
     EXPECT_NE(first.find("fresh from the scene"), std::string::npos) << first;
 }
 
-TEST_F(StagedHome, AHomeNamedIsKeptFromRunToRun) {
+TEST_F(ProgramRuns, AHomeNamedIsKeptFromRunToRun) {
     const auto home = folder / "home";
     const std::string first = run({"-home", home.string()});
     const std::string second = run({"-home", home.string()});
@@ -57,6 +61,30 @@ TEST_F(StagedHome, AHomeNamedIsKeptFromRunToRun) {
     EXPECT_NE(second.find("kept from run to run"), std::string::npos) << second;
     EXPECT_TRUE(std::filesystem::exists(home / "Library" / "Preferences"));
 }
+
+class WelcomeSnapshot : public ProgramRuns, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WelcomeSnapshot, IsDrawnInBothAppearances) {
+    std::filesystem::create_directories(folder);
+    const auto picture = folder / (std::string(GetParam()) + ".png");
+    ProcessRequest request{.executable = NORVALE_PROGRAM, .arguments = {"-snapshot", GetParam(), picture.string()}};
+    request.timeout = 100;
+    auto drawn = process::run(request);
+    ASSERT_TRUE(drawn && drawn->exited && drawn->status == 0);
+    const QImage image(QString::fromStdString(picture.string()));
+    ASSERT_FALSE(image.isNull());
+    // The light picture beside the dark one.
+    EXPECT_GT(image.pixelColor(2, 2).lightness(), image.pixelColor(image.width() / 2 + 2, 2).lightness());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, WelcomeSnapshot,
+                         ::testing::Values("Welcome.meet", "Welcome.accessibility", "Welcome.browsers", "Welcome.shortcut",
+                                           "Welcome.windows", "Welcome.menuBar", "WelcomePictures"),
+                         [](const auto& info) {
+                             std::string name;
+                             for (char c : std::string(info.param)) if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace norvale
