@@ -335,7 +335,7 @@ std::expected<void, std::string> SimChromium::writeFavicons(const std::vector<st
     return {};
 }
 
-void SimChromium::commandLine(const std::vector<std::string>& arguments) {
+void SimChromium::launchedWith(const std::vector<std::string>& arguments) {
     {
         std::lock_guard guard(lock());
         if (ignoresCommandLines) return;

@@ -97,7 +97,7 @@ public:
 
     void tabStripChanged(std::uint32_t window, const std::optional<SimDesktop::TabStrip>& strip) override;
     void urlOpened(const std::string& url) override;
-    void commandLine(const std::vector<std::string>& arguments) override;
+    void launchedWith(const std::vector<std::string>& arguments) override;
 
 private:
     // Folder and name of each profile "Local State" lists, in its order.

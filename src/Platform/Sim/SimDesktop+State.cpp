@@ -164,11 +164,11 @@ std::expected<int, OpenError> SimDesktop::State::open(const std::vector<std::str
     if (pid == 0) pid = launch(*bundle);
     if (configuration.activates) activate(pid);
     std::string identifier = apps.findApp(pid)->bundleIdentifier;
-    if (!configuration.arguments.empty() && apps.launchListener) apps.launchListener(identifier, configuration.arguments);
     for (const std::string& url : urls) {
         record.note(fmt::format("Opened {} in {}", url, apps.appName(pid)));
         if (apps.urlOpenListener) apps.urlOpenListener(identifier, url);
     }
+    if (!configuration.arguments.empty() && apps.launchListener) apps.launchListener(identifier, configuration.arguments);
     return pid;
 }
 

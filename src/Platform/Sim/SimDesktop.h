@@ -183,8 +183,7 @@ public:
     void setOpenError(std::optional<OpenError> error);
     // Told of each URL the desktop opens in an app (bundle identifier, URL); browser sims listen.
     void setURLOpenListener(std::function<void(const std::string&, const std::string&)> listener);
-    // Told of the arguments an app is opened with (bundle identifier, arguments), whether it was running or
-    // not: a running browser takes a second launch's command line as its own; browser sims listen.
+    // Told of each app opened with arguments for it (bundle identifier, the arguments); browser sims listen.
     void setLaunchListener(std::function<void(const std::string&, const std::vector<std::string>&)> listener);
 
     // ----- Windows -----

@@ -66,7 +66,7 @@ SimScripting::SimScripting(SimDesktop& desktop) : desk(desktop) {
         if (SimBrowser* browser = browserFor(pidOf(bundleIdentifier))) browser->urlOpened(url);
     });
     desk.setLaunchListener([this](const std::string& bundleIdentifier, const std::vector<std::string>& arguments) {
-        if (SimBrowser* browser = browserFor(pidOf(bundleIdentifier))) browser->commandLine(arguments);
+        if (SimBrowser* browser = browserFor(pidOf(bundleIdentifier))) browser->launchedWith(arguments);
     });
 }
 
