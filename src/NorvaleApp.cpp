@@ -14,6 +14,7 @@
 #include "Staged/SettingsSnapshots.h"
 #include "Staged/SharedViewSnapshots.h"
 #include "Staged/TryRun.h"
+#include "Staged/WelcomeStage.h"
 #include "Switcher/Views/ChainIndicatorSnapshots.h"
 #include "Switcher/Views/SwitcherSnapshots.h"
 #include "Views/PlatformStyle.h"
@@ -41,7 +42,7 @@ namespace {
 using namespace norvale;
 
 constexpr const char* kUsage =
-    "usage: norvale -try [scene.json] [-pictures DIR]\n"
+    "usage: norvale -try [scene.json] [-pictures DIR] [-home DIR]\n"
     "       norvale -snapshot VIEW OUT.png [scene.json]\n"
     "       norvale -render DIR [scene.json]\n";
 
@@ -65,19 +66,22 @@ void quietOffscreenPlugin() {
     });
 }
 
-// `-try [scene.json] [-pictures DIR]`: the scene comes first when given; pictures of the screen are taken
-// only without a display, into the folder named or a fresh one under the temporary folder.
+// `-try [scene.json] [-pictures DIR] [-home DIR]`: the scene comes first when given. Pictures of the screen
+// go into the folder named, or, without a display, into one of the run's own. The simulated Mac's home is
+// the folder named, kept from run to run, or a fresh one that goes at the end of the run.
 struct TryArguments {
     std::optional<std::string> scene;
     std::optional<std::filesystem::path> pictures;
+    std::optional<std::filesystem::path> home;
 };
 
 std::optional<TryArguments> tryArguments(const std::vector<std::string>& arguments) {
     TryArguments parsed;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == "-pictures") {
-            if (++i == arguments.size()) return std::nullopt;
-            parsed.pictures = arguments[i];
+        if (arguments[i] == "-pictures" || arguments[i] == "-home") {
+            if (i + 1 == arguments.size()) return std::nullopt;
+            (arguments[i] == "-home" ? parsed.home : parsed.pictures) = arguments[i + 1];
+            ++i;
         } else if (!parsed.scene) {
             parsed.scene = arguments[i];
         } else {
@@ -102,11 +106,28 @@ std::optional<std::filesystem::path> sizeOffscreen(const std::vector<Screen>& sc
     return file;
 }
 
-std::filesystem::path freshPictureFolder() {
+// The run's own folder, readable by the user alone: the fresh home, Qt's runtime folder when the session
+// has none, and the pictures when no folder is named. A drawing has one too, for the runtime folder.
+std::optional<std::filesystem::path> makeRunFolder() {
     std::error_code error;
     auto base = std::filesystem::temp_directory_path(error);
-    if (error) base = ".";
-    return base / fmt::format("norvale-try-{}", ::getpid());
+    if (error) base = "/tmp";
+    std::string pattern = (base / "norvale-try-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return std::nullopt;
+    return std::filesystem::path(pattern);
+}
+
+// Qt keeps its runtime files in the session's runtime folder and says so at start when there is none; the
+// run then gives it one of its own.
+std::optional<std::filesystem::path> runtimeFolder(const std::filesystem::path& run) {
+    if (const char* session = std::getenv("XDG_RUNTIME_DIR"); session && *session) return std::nullopt;
+    const auto folder = run / "runtime";
+    std::error_code error;
+    std::filesystem::create_directory(folder, error);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+    if (error) return std::nullopt;
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    return folder;
 }
 
 int runTry(int& argc, char** argv, const std::vector<std::string>& arguments) {
@@ -115,21 +136,37 @@ int runTry(int& argc, char** argv, const std::vector<std::string>& arguments) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    const auto run = makeRunFolder();
+    if (!run) {
+        std::fputs("norvale: no folder for the run can be made under the temporary folder\n", stderr);
+        return 1;
+    }
+    const auto runtime = runtimeFolder(*run);
     const bool offscreen = chooseOffscreenWithoutDisplay();
     if (offscreen) quietOffscreenPlugin();
 
+    // Each run starts from its scene on a Mac of its own, unless a home to keep is named.
+    const std::filesystem::path home = parsed->home.value_or(*run / "home");
+    auto cleanUp = [&] {
+        std::error_code error;
+        if (!parsed->home) std::filesystem::remove_all(home, error);
+        if (runtime) std::filesystem::remove_all(*runtime, error);
+        std::filesystem::remove(*run, error);
+    };
     std::unique_ptr<sim::SimMac> mac;
     if (parsed->scene) {
-        auto loaded = sim::SimMac::fromSceneFile(*parsed->scene);
+        auto loaded = sim::SimMac::fromSceneFile(*parsed->scene, home);
         if (!loaded) {
             std::fprintf(stderr, "norvale: %s\n", loaded.error().message.c_str());
+            cleanUp();
             return 1;
         }
         mac = std::move(*loaded);
     } else {
-        mac = std::make_unique<sim::SimMac>();
+        mac = std::make_unique<sim::SimMac>(home);
         if (auto loaded = mac->loadDefaultScene(); !loaded) {
             std::fprintf(stderr, "norvale: the built-in scene: %s\n", loaded.error().message.c_str());
+            cleanUp();
             return 1;
         }
     }
@@ -152,10 +189,16 @@ int runTry(int& argc, char** argv, const std::vector<std::string>& arguments) {
     // What the person types into the program's windows reaches its key monitors first, as on a Mac.
     QtKeyEvents keys([&mac](const Event& event) { return mac->desktop().typeInProgram(event); });
 
-    std::optional<std::filesystem::path> pictures;
-    if (offscreen) pictures = parsed->pictures ? *parsed->pictures : freshPictureFolder();
-    TryRun run(*mac, pictures);
-    spawn(run.start());
+    std::optional<std::filesystem::path> pictures = parsed->pictures;
+    if (!pictures && offscreen) pictures = *run / "pictures";
+    std::fputs(parsed->home ? fmt::format("The simulated Mac's home is {}, kept from run to run.\n", home.string()).c_str()
+                            : fmt::format("The simulated Mac's home is {}, fresh from the scene; it goes when the run "
+                                          "ends (-home DIR keeps one).\n",
+                                          home.string())
+                                  .c_str(),
+               stdout);
+    TryRun stagedRun(*mac, pictures);
+    spawn(stagedRun.start());
 
     // The person's lines are read on the loop as they arrive, so nothing is left blocked on the terminal
     // when the program ends.
@@ -167,20 +210,21 @@ int runTry(int& argc, char** argv, const std::vector<std::string>& arguments) {
         if (count > 0) {
             pending.append(buffer, std::size_t(count));
             for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-                loop.post([&run, line = pending.substr(0, end)] { run.typed(line); });
+                loop.post([&stagedRun, line = pending.substr(0, end)] { stagedRun.typed(line); });
                 pending.erase(0, end + 1);
             }
             return;
         }
         input.setEnabled(false);
-        if (!pending.empty()) loop.post([&run, line = std::exchange(pending, {})] { run.typed(line); });
-        loop.post([&run] { run.inputEnded(); });
+        if (!pending.empty()) loop.post([&stagedRun, line = std::exchange(pending, {})] { stagedRun.typed(line); });
+        loop.post([&stagedRun] { stagedRun.inputEnded(); });
     });
 
     int status = application.exec();
     // The queues finish what they were given while the simulated Mac still answers, and their threads
     // are joined, before anything they might reach goes.
     loop.background().finish();
+    cleanUp();
     std::fflush(stdout);
     return status;
 }
@@ -228,6 +272,7 @@ int main(int argc, char** argv) {
     registerActionsMenuSnapshots(SnapshotRegistry::shared());
     registerPanelSnapshots(SnapshotRegistry::shared());
     registerSwitcherSnapshots(SnapshotRegistry::shared());
+    registerStagedWelcomeSnapshots(SnapshotRegistry::shared());
     if (arguments.empty()) {
         std::fputs("Norvale runs here against a simulated Mac.\n", stderr);
         std::fputs(kUsage, stderr);
@@ -246,11 +291,19 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stderr);
             return 2;
         }
-        // Drawn offscreen, whatever display there is, with the controls in the program's own style.
+        // Drawn offscreen, whatever display there is, with the controls in the program's own style, and a folder of its own for Qt's runtime files, when the session has none, and only for the drawing.
+        const auto run = makeRunFolder();
+        if (run) runtimeFolder(*run);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        QApplication application(argc, argv);
-        PlatformStyle::install(application);
-        return runSnapshot(arguments[1], arguments[2], arguments.size() > 3 ? arguments[3] : std::string());
+        int status = 0;
+        {
+            QApplication application(argc, argv);
+            PlatformStyle::install(application);
+            status = runSnapshot(arguments[1], arguments[2], arguments.size() > 3 ? arguments[3] : std::string());
+        }
+        std::error_code error;
+        if (run) std::filesystem::remove_all(*run, error);
+        return status;
     }
     if (mode.starts_with("-render")) return runRender(arguments);
     std::fputs(kUsage, stderr);

@@ -211,6 +211,14 @@ std::optional<double> number(const Json& value) {
     return value.get<double>();
 }
 
+std::optional<PlistValue> plistValue(const Json& value) {
+    if (auto flag = boolean(value)) return PlistValue(*flag);
+    if (auto whole = int64(value)) return PlistValue(*whole);
+    if (auto real = number(value)) return PlistValue(*real);
+    if (auto text = string(value)) return PlistValue(std::move(*text));
+    return std::nullopt;
+}
+
 std::expected<std::string, JsonFailure> pretty(const Json& value) {
     return written(value, true);
 }

@@ -8,6 +8,8 @@
 // (two-space indent, `"key" : value`, "/" escaped as "\/"), for files people may open; `compact` writes
 // the same escapes with no white space, for values kept in user defaults.
 
+#include "Foundation/PlistValue.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -40,6 +42,9 @@ std::optional<std::int64_t> int64(const Json& value);
 std::optional<std::uint64_t> uint64(const Json& value);
 // Any number, integer or not; never a Boolean.
 std::optional<double> number(const Json& value);
+// A Boolean, a number (an integer within 64 bits stays one) or a string as a property-list value; none for
+// any other value.
+std::optional<PlistValue> plistValue(const Json& value);
 
 // Fails on a number that is not finite and on a string that is not UTF-8.
 std::expected<std::string, JsonFailure> pretty(const Json& value);

@@ -2,12 +2,13 @@
 
 #include "Foundation/Text.h"
 #include "MenuBar/Host/StatusItemController.h"
-#include "Panel/PanelController.h"
 #include "Platform/Application.h"
+#include "Platform/Events.h"
 #include "Platform/Platform.h"
 #include "Platform/Sim/SimDesktop.h"
 #include "Platform/Sim/SimMac.h"
 #include "Platform/Sim/SimBrowser.h"
+#include "Platform/Sim/SimMultitouch.h"
 #include "Staged/SceneDefaults.h"
 #include "Staged/ScreenPicture.h"
 #include "Support/DiagnosticReport.h"
@@ -16,6 +17,7 @@
 #include "Views/Welcome/OnboardingOpener.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -50,8 +52,26 @@ void printDesktopLine(const std::string& line) {
 
 constexpr const char* kHelp =
     "Type panel, back, forward, switcher, switcher back, previous, next or pin N to press a shortcut; "
-    "type TEXT; key NAME (return, escape, tab, delete, up, down, left, right, space, a letter, with cmd+, "
-    "ctrl+, opt+ or shift+); menu or menu N; settings; welcome; report; q to quit.";
+    "hold previous or hold next to keep one held; swipe FINGERS left or right on the trackpad; type TEXT; "
+    "key NAME (return, escape, tab, delete, up, down, left, right, space, a letter, with cmd+, ctrl+, opt+ "
+    "or shift+); menu or menu N; settings; welcome; report; q to quit.";
+
+// How far a swipe's fingers move between two frames, in the trackpad's own units (its width is 1).
+constexpr float kSwipeFrame = 0.02f;
+// A first swipe travels far enough to open the switcher (0.05) and move one card (0.07 more); a swipe
+// with the fingers already down moves one card more.
+constexpr float kFirstSwipe = 0.14f;
+constexpr float kNextSwipe = 0.08f;
+// The room between fingers on the trackpad.
+constexpr float kFingerSpread = 0.06f;
+
+// The modifier keys of a shortcut as they go down, each with its key code.
+const std::array<std::pair<std::uint64_t, std::uint16_t>, 4> kModifierKeys{{
+    {modifier::control, 59},
+    {modifier::option, 58},
+    {modifier::shift, 56},
+    {modifier::command, 55},
+}};
 
 const std::array<std::pair<std::string_view, Target>, 7> kShortcuts{{
     {"panel", Target::panel()},
@@ -174,44 +194,125 @@ Task<void> TryRun::work() {
 
 Task<void> TryRun::settle(std::string step) {
     co_await sleep(kSettle);
-    if (!pictures) co_return;
+    takePicture(step);
+}
+
+void TryRun::takePicture(const std::string& step) {
+    if (!pictures) return;
     const auto file = *pictures / pictureName(++pictureCount, step);
     if (auto written = ScreenPicture::write(file); !written) say(written.error());
     else say(fmt::format("  picture: {}", file.string()));
 }
 
-bool TryRun::press(Target target) {
+std::optional<Hotkey> TryRun::shortcut(Target target) {
     HotkeyCenter& hotkeys = HotkeyCenter::shared();
-    for (const auto& [registered, hotkey] : HotkeyCenter::registrations(hotkeys.bindings(), hotkeys.pinsEnabled())) {
-        if (registered != target) continue;
-        const auto modifiers = HotkeyCenter::carbonModifiers(hotkey.modifiers);
-        mac.desktop().pressHotKey(hotkey.keyCode, modifiers);
-        mac.desktop().releaseHotKey(hotkey.keyCode, modifiers);
-        return true;
-    }
-    return false;
+    for (const auto& [registered, hotkey] : HotkeyCenter::registrations(hotkeys.bindings(), hotkeys.pinsEnabled()))
+        if (registered == target) return hotkey;
+    return std::nullopt;
 }
 
-void TryRun::deliver(int key, unsigned modifiers, const std::string& text) {
+bool TryRun::press(Target target) {
+    auto hotkey = shortcut(target);
+    if (!hotkey) return false;
+    const auto modifiers = HotkeyCenter::carbonModifiers(hotkey->modifiers);
+    mac.desktop().pressHotKey(hotkey->keyCode, modifiers);
+    mac.desktop().releaseHotKey(hotkey->keyCode, modifiers);
+    return true;
+}
+
+Task<void> TryRun::hold(Target target, std::string step) {
+    auto hotkey = shortcut(target);
+    if (!hotkey) {
+        say("That shortcut is not set.");
+        co_return;
+    }
+    sim::SimDesktop& desktop = mac.desktop();
+    // The modifier keys go down first, one by one, then the key, which the hot key takes.
+    std::uint64_t held = 0;
+    for (const auto& [flag, code] : kModifierKeys) {
+        if (!(hotkey->modifiers & flag)) continue;
+        held |= flag;
+        desktop.postEvent(Event{.type = EventType::flagsChanged, .keyCode = code, .modifierFlags = held});
+    }
+    const auto modifiers = HotkeyCenter::carbonModifiers(hotkey->modifiers);
+    desktop.setKeyHeld(hotkey->keyCode, true);
+    desktop.pressHotKey(hotkey->keyCode, modifiers);
+    co_await sleep(kHold);
+    // The picture shows the keys still held: the chain's strip stays only while they are.
+    takePicture(step);
+    desktop.setKeyHeld(hotkey->keyCode, false);
+    desktop.releaseHotKey(hotkey->keyCode, modifiers);
+    for (auto key = kModifierKeys.rbegin(); key != kModifierKeys.rend(); ++key) {
+        if (!(held & key->first)) continue;
+        held &= ~key->first;
+        desktop.postEvent(Event{.type = EventType::flagsChanged, .keyCode = key->second, .modifierFlags = held});
+    }
+    co_await sleep(kSettle / 2);
+}
+
+void TryRun::touch(int count, float x) {
+    std::vector<sim::SimMultitouch::Contact> contacts;
+    for (int finger = 0; finger < count; ++finger)
+        contacts.push_back({4, x + (static_cast<float>(finger) - static_cast<float>(count - 1) / 2) * kFingerSpread, 0.5f});
+    sim::SimMultitouch& trackpad = mac.services().multitouch();
+    for (MultitouchDevice device : trackpad.createDeviceList().value_or(std::vector<MultitouchDevice>{})) {
+        trackpad.sendFrame(device, contacts);
+        // The trackpad's own thread hands the frame on; the step goes on once it has, as a person's
+        // fingers move on only after the trackpad saw them.
+        trackpad.waitUntilDelivered();
+        return;
+    }
+}
+
+bool TryRun::swipe(int count, int direction) {
+    auto trackpads = mac.services().multitouch().createDeviceList();
+    if (!trackpads || trackpads->empty()) return false;
+    float travel = kNextSwipe;
+    if (!fingers) {
+        // The fingers land where the whole swipe stays on the trackpad.
+        fingers = Fingers{count, direction > 0 ? 0.3f : 0.7f};
+        touch(count, fingers->x);
+        travel = kFirstSwipe;
+    }
+    for (float moved = 0; moved + kSwipeFrame / 2 < travel; moved += kSwipeFrame) {
+        fingers->x += static_cast<float>(direction) * kSwipeFrame;
+        touch(count, fingers->x);
+    }
+    return true;
+}
+
+Task<void> TryRun::lift() {
+    if (!fingers) co_return;
+    fingers.reset();
+    say("  The fingers lift from the trackpad.");
+    touch(0, 0);
+    // Lifting switches to the picked window; that is done before the next step begins.
+    co_await sleep(kSettle / 2);
+}
+
+QWidget* TryRun::keyWindow() {
     // A window that was just shown becomes key through the window system's events: those come first, as
     // they would before a person's key press.
     QCoreApplication::processEvents();
-    QWidget* receiver = QApplication::focusWidget();
-    if (!receiver) receiver = QApplication::activeWindow();
-    if (!receiver) {
-        if (PanelWindow* panel = PanelController::shared().window(); panel && panel->isVisible())
-            receiver = dynamic_cast<QWidget*>(panel);
-    }
-    if (!receiver) {
+    return QApplication::activeWindow();
+}
+
+bool TryRun::deliver(int key, unsigned modifiers, const std::string& text) {
+    QWidget* window = keyWindow();
+    QWindow* handle = window ? window->windowHandle() : nullptr;
+    if (!handle) {
         say("No window of Norvale has the keyboard.");
-        return;
+        return false;
     }
+    // To the key window, as the window system hands a key press over: the window passes it on to its
+    // focused widget.
     const auto held = Qt::KeyboardModifiers::fromInt(static_cast<int>(modifiers));
     const QString characters = QString::fromStdString(text);
     QKeyEvent down(QEvent::KeyPress, key, held, characters);
-    QApplication::sendEvent(receiver, &down);
+    QCoreApplication::sendEvent(handle, &down);
     QKeyEvent up(QEvent::KeyRelease, key, held, characters);
-    QApplication::sendEvent(receiver, &up);
+    QCoreApplication::sendEvent(handle, &up);
+    return true;
 }
 
 void TryRun::type(std::string_view text) {
@@ -222,7 +323,8 @@ void TryRun::type(std::string_view text) {
         const std::string character(text.substr(at, length));
         const char first = character.front();
         const bool shifted = length == 1 && first >= 'A' && first <= 'Z';
-        deliver(length == 1 ? keyOf(first) : 0, shifted ? Qt::ShiftModifier : Qt::NoModifier, character);
+        // Said once: the rest of the text would go nowhere either.
+        if (!deliver(length == 1 ? keyOf(first) : 0, shifted ? Qt::ShiftModifier : Qt::NoModifier, character)) return;
         at += length;
     }
 }
@@ -267,6 +369,12 @@ void TryRun::listMenu() {
 Task<void> TryRun::handle(std::string line) {
     const std::string words = text::trimmed(line);
     if (words.empty()) co_return;
+    auto swiped = swipeStep(words);
+    // Fingers resting on the trackpad lift before anything else is done, as a person's would.
+    if (fingers && (!swiped || swiped->first != fingers->count)) {
+        auto lifting = lift();
+        co_await std::move(lifting);
+    }
     if (words == "q" || words == "quit") {
         quit();
         co_return;
@@ -279,6 +387,19 @@ Task<void> TryRun::handle(std::string line) {
     if (auto found = std::find_if(kShortcuts.begin(), kShortcuts.end(), [&](const auto& entry) { return entry.first == words; });
         found != kShortcuts.end()) {
         if (!press(found->second)) say(fmt::format("The {} shortcut is not set.", words));
+    } else if (words == "hold previous" || words == "hold next") {
+        auto holding = hold(words == "hold next" ? Target::nextWindow() : Target::previousWindow(), words);
+        co_await std::move(holding);
+        co_return;
+    } else if (words.starts_with("swipe ")) {
+        if (!swiped) {
+            say("Swipe with 1 to 5 fingers, left or right: swipe 3 right.");
+            co_return;
+        }
+        if (!swipe(swiped->first, swiped->second)) {
+            say("The simulated Mac has no trackpad.");
+            co_return;
+        }
     } else if (words.starts_with("pin ")) {
         auto slot = number(words.substr(4));
         if (!slot || *slot < 1 || *slot > 9) {
@@ -314,6 +435,17 @@ Task<void> TryRun::handle(std::string line) {
     }
     auto settling = settle(words);
     co_await std::move(settling);
+}
+
+std::optional<std::pair<int, int>> TryRun::swipeStep(std::string_view words) {
+    if (!words.starts_with("swipe ")) return std::nullopt;
+    words.remove_prefix(6);
+    const auto space = words.find(' ');
+    if (space == std::string_view::npos) return std::nullopt;
+    auto count = number(words.substr(0, space));
+    const auto way = words.substr(space + 1);
+    if (!count || *count < 1 || *count > 5 || (way != "left" && way != "right")) return std::nullopt;
+    return std::pair{static_cast<int>(*count), way == "right" ? 1 : -1};
 }
 
 void TryRun::quit() {

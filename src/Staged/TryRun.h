@@ -6,10 +6,16 @@
 //
 //   panel, back, forward, switcher, switcher back, previous, next, pin N
 //                      press and release that global shortcut
+//   hold previous, hold next
+//                      press that shortcut and keep it held a moment, so the window chain repeats
+//   swipe FINGERS left|right
+//                      put that many fingers on the trackpad and swipe one card's way; they stay on it
+//                      until the next step lifts them, which switches to the picked window
 //   type TEXT          type the text into the window that has the keyboard
 //   key NAME           press one key there: return, escape, tab, delete, up, down, left, right, space,
 //                      a letter or digit, with cmd+, ctrl+, opt+ or shift+ in front
 //   menu, menu N       open the menu-bar item's menu and list its lines; choose line N of it
+//   settings, welcome  open that window
 //   report             print the diagnostic report
 //   q, quit            quit
 //
@@ -25,6 +31,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+
+class QWidget;
 
 namespace norvale {
 
@@ -36,6 +46,8 @@ class TryRun {
 public:
     // Time given to each step's work and animations before the next step, and its picture.
     static constexpr double kSettle = 0.6;
+    // How long a held shortcut stays down: past the key-repeat delay and a few repeats.
+    static constexpr double kHold = 1.2;
 
     // The Mac must be installed and the program's windows able to open (the Qt application exists).
     TryRun(sim::SimMac& mac, std::optional<std::filesystem::path> pictures);
@@ -53,15 +65,35 @@ public:
 
     // The file name of a step's picture: its number and the step's words, letters and digits only.
     static std::string pictureName(int number, std::string_view step);
+    // "swipe FINGERS left|right" as the finger count and the way (+1 right, -1 left); none for any other
+    // line, or one whose count is not 1 to 5.
+    static std::optional<std::pair<int, int>> swipeStep(std::string_view words);
+
+    // The window a key typed now goes to, which hands it to its focused widget; none when no window of
+    // the program has the keyboard.
+    static QWidget* keyWindow();
 
 private:
+    // Fingers resting on the simulated trackpad between swipe steps.
+    struct Fingers {
+        int count = 0;
+        float x = 0;
+    };
+
     Task<void> handle(std::string line);
     Task<void> settle(std::string step);
     Task<void> work();
+    Task<void> hold(HotkeyCenter::Target target, std::string step);
+    Task<void> lift();
+    void takePicture(const std::string& step);
+    static std::optional<Hotkey> shortcut(HotkeyCenter::Target target);
     bool press(HotkeyCenter::Target target);
+    bool swipe(int fingers, int direction);
+    void touch(int fingers, float x);
     void type(std::string_view text);
     bool pressKey(std::string_view name);
-    void deliver(int key, unsigned modifiers, const std::string& text);
+    // Whether a window of the program had the keyboard to take the key.
+    bool deliver(int key, unsigned modifiers, const std::string& text);
     void listMenu();
     void quit();
 
@@ -71,6 +103,7 @@ private:
     ProcessLaunchSteps steps;
     ProcessShortcutTargets targets;
     AppDelegate delegate;
+    std::optional<Fingers> fingers;
     std::deque<std::string> pending;
     bool started = false;
     bool busy = false;

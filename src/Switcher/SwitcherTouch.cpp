@@ -85,8 +85,9 @@ bool SwitcherTouch::isStaged() {
 }
 
 bool SwitcherTouch::isStaged(std::span<const std::string> arguments) {
-    // A measuring run still reads the trackpad: only runs that show or draw views are staged here.
-    static constexpr std::array<std::string_view, 3> kStagedFlags{"-try", "-render", "-snapshot"};
+    // A measuring run still reads the trackpad, and so does the staged run: only runs that draw views are
+    // staged here.
+    static constexpr std::array<std::string_view, 2> kStagedFlags{"-render", "-snapshot"};
     return std::ranges::any_of(arguments, [](const std::string& argument) {
         return std::ranges::any_of(kStagedFlags, [&](std::string_view flag) { return argument.starts_with(flag); });
     });

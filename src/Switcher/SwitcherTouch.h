@@ -68,7 +68,8 @@ public:
     SwitcherTouch(const SwitcherTouch&) = delete;
     SwitcherTouch& operator=(const SwitcherTouch&) = delete;
 
-    // The run is staged ("-try", "-render", "-snapshot"): no settings read, no observers, nothing opened.
+    // The run only draws views ("-render", "-snapshot"): no settings read, no observers, nothing opened. The
+    // staged run ("-try") is the program on a simulated Mac and reads its simulated trackpad.
     static bool isStaged();
     static bool isStaged(std::span<const std::string> arguments);
     // The user's setting "switcherSwipe"; on when never written.
@@ -77,7 +78,7 @@ public:
     static bool hasSymbols();
     static Free readFree();
     static Free freeFrom(const GestureSettings& settings);
-    // Opens the system's trackpad settings; nothing in a staged run.
+    // Opens the system's trackpad settings; nothing in a run that only draws views.
     static void openTrackpadSettings();
 
     // Re-reads the free counts, and starts or stops listening to match them and the user's setting.

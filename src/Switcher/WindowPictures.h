@@ -40,7 +40,7 @@ public:
     WindowPictures(const WindowPictures&) = delete;
     WindowPictures& operator=(const WindowPictures&) = delete;
 
-    // Whether the process runs one of its staged check runs, which take no pictures.
+    // Whether the process runs one of its check runs (drawing or measuring views), which take no pictures.
     static bool isCheckRun();
     // The screen-capture permission as System Settings names it on this system.
     static std::string permissionName();

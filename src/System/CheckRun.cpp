@@ -20,7 +20,7 @@ bool isCheckRun() {
 
 bool isCheckRun(std::span<const std::string> arguments) {
     // Only how an argument begins is compared, so a mode written with more letters still counts.
-    static constexpr std::array<std::string_view, 4> kCheckRunFlags{"-try", "-render", "-snapshot", "-measure"};
+    static constexpr std::array<std::string_view, 3> kCheckRunFlags{"-render", "-snapshot", "-measure"};
     return std::ranges::any_of(arguments, [](const std::string& argument) {
         return std::ranges::any_of(kCheckRunFlags, [&](std::string_view flag) { return argument.starts_with(flag); });
     });

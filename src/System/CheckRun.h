@@ -3,13 +3,14 @@
 #include <span>
 #include <string>
 
-// Whether the process was launched for one of its staged check runs, in which it takes no window pictures
-// and asks for no permission.
+// Whether the process was launched for one of its check runs, which only draw or measure views: they take
+// no window pictures and ask for no permission. The staged run (`-try`) is the whole program on a simulated
+// Mac, so it is not one of them.
 namespace norvale::CheckRun {
 
 // Worked out once from the process's launch arguments.
 bool isCheckRun();
-// True when any argument begins with "-try", "-render", "-snapshot" or "-measure".
+// True when any argument begins with "-render", "-snapshot" or "-measure".
 bool isCheckRun(std::span<const std::string> arguments);
 
 // Whether window pictures may be taken: false in a check run, else the system's screen-capture preflight,

@@ -245,6 +245,9 @@ TEST(ChromiumOpenWindowScript, FillsSelectsPlacesAndNamesTheWindowInOneScript) {
 
 class ChromiumOpenWindow : public ChromiumCommands {
 protected:
+    // The tests show the browser's new windows themselves, when and where the case needs them.
+    ChromiumOpenWindow() { browser.setIgnoresCommandLines(true); }
+
     // Runs the command to its end with the clock moving on, as the poll for the new window needs.
     BrowserSource::Result<std::optional<std::int64_t>> openWindow(std::vector<std::string> addresses, std::optional<Rect> frame,
                                                                   std::optional<std::string> name) {

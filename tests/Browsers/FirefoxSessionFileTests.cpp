@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace norvale {
 namespace {
 
@@ -231,7 +233,8 @@ void expectSameAsInTwoSteps(const Bytes& data, const std::string& name) {
         EXPECT_EQ(together.error().description, twoSteps.error().description) << name;
     }
     // The same bytes read from a file a part at a time.
-    const std::string path = testing::TempDir() + "/norvale-session-file.jsonlz4";
+    // Of this process alone: test programs of other checkouts run at the same time.
+    const std::string path = testing::TempDir() + "/norvale-session-file-" + std::to_string(::getpid()) + ".jsonlz4";
     ASSERT_TRUE(files::writeAtomically(path, data)) << name;
     const auto fromFile = FirefoxSource::readSessionFile(path);
     ASSERT_TRUE(fromFile.has_value()) << name << ": " << fromFile.error().description;

@@ -132,5 +132,24 @@ TEST(Json, WritersRefuseWhatJsonCannotHold) {
     EXPECT_FALSE(json::compact(Json("bad \xff text")));
 }
 
+TEST(Json, PlainValuesBecomePropertyListValuesOfTheirOwnKind) {
+    struct Case {
+        const char* json;
+        std::optional<PlistValue> value;
+    };
+    const std::vector<Case> cases{
+        {"true", PlistValue(true)},
+        {"0", PlistValue(0)},
+        {"-12", PlistValue(-12)},
+        {"2.5", PlistValue(2.5)},
+        {"18446744073709551615", PlistValue(18446744073709551615.0)},
+        {"\"text\"", PlistValue("text")},
+        {"null", std::nullopt},
+        {"[1]", std::nullopt},
+        {"{}", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(json::plistValue(*json::parse(c.json)), c.value) << c.json;
+}
+
 }  // namespace
 }  // namespace norvale

@@ -1,6 +1,9 @@
 #include "DesktopFixture.h"
 
 #include "Platform/Accessibility.h"
+#include "Platform/Defaults.h"
+#include "Platform/Multitouch.h"
+#include "Platform/ScreenCapture.h"
 #include "Platform/Screens.h"
 #include "Platform/Workspace.h"
 
@@ -86,6 +89,56 @@ TEST_F(SimSceneTest, BadScenesAreRefusedWithWhereTheyWentWrong) {
         EXPECT_EQ(loaded.error().message, c.message) << c.scene;
     }
     EXPECT_FALSE(std::filesystem::exists(home.parent_path() / "outside.txt"));
+}
+
+TEST_F(SimSceneTest, TheServicesPartsAllowCaptureSetOtherAppsPreferencesAndConnectTrackpads) {
+    EXPECT_FALSE(platform::screenCapture().preflight()) << "capture is not allowed unless the scene says so";
+    ASSERT_TRUE(platform::multitouch().createDeviceList());
+    EXPECT_TRUE(platform::multitouch().createDeviceList()->empty()) << "no trackpad unless the scene connects one";
+    load(R"({
+      "permissions": {"accessibility": true, "screenRecording": true},
+      "preferences": {"com.apple.AppleMultitouchTrackpad": {"TrackpadThreeFingerHorizSwipeGesture": 0,
+                                                            "TrackpadThreeFingerDrag": false, "Name": "built-in"}},
+      "trackpads": 2
+    })");
+    EXPECT_TRUE(platform::screenCapture().preflight());
+    auto domain = platform::defaults().domain("com.apple.AppleMultitouchTrackpad");
+    ASSERT_TRUE(domain);
+    EXPECT_EQ((*domain)->integer("TrackpadThreeFingerHorizSwipeGesture"), 0);
+    EXPECT_EQ((*domain)->boolean("TrackpadThreeFingerDrag"), false);
+    EXPECT_EQ((*domain)->text("Name"), "built-in");
+    EXPECT_EQ(platform::multitouch().createDeviceList()->size(), 2u);
+
+    struct Case {
+        const char* scene;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {R"({"permissions": {"screenRecording": "yes"}})", "scene.permissions.screenRecording: expected true or false"},
+        {R"({"preferences": []})", "scene.preferences: expected an object of domains"},
+        {R"({"preferences": {"com.example": 1}})", "preferences.com.example: expected an object of settings"},
+        {R"({"preferences": {"com.example": {"list": [1]}}})", "preferences.com.example.list: expected true, false, a number or a text"},
+        {R"({"trackpads": 9})", "scene.trackpads: expected a count from 0 to 4"},
+        {R"({"trackpads": true})", "scene.trackpads: expected a count from 0 to 4"},
+    };
+    for (const auto& c : cases) {
+        auto loaded = mac.loadSceneText(c.scene);
+        ASSERT_FALSE(loaded) << c.scene;
+        EXPECT_EQ(loaded.error().message, c.message) << c.scene;
+    }
+}
+
+TEST_F(SimSceneTest, AFileTheHomeAlreadyHoldsIsLeftAsItIs) {
+    const auto kept = home / "Library/Application Support/Norvale/saved-windows.json";
+    std::filesystem::create_directories(kept.parent_path());
+    std::ofstream(kept) << "[\"kept\"]";
+    load(R"({"files": [{"path": "Library/Application Support/Norvale/saved-windows.json", "text": "[]"},
+                       {"path": "Library/Application Support/Norvale/new.json", "text": "{}"}]})");
+    std::ifstream saved(kept);
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_EQ(text.str(), "[\"kept\"]");
+    EXPECT_TRUE(std::filesystem::exists(home / "Library/Application Support/Norvale/new.json"));
 }
 
 TEST_F(SimSceneTest, BuiltInDefaultSceneLoadsAndMatchesTheSceneFile) {

@@ -43,10 +43,10 @@ TEST(SwitcherTouchFree, GestureSettingsLeaveTheseCountsFree) {
     }
 }
 
-TEST(SwitcherTouchStaged, RunsThatShowOrDrawViewsAreStaged) {
+TEST(SwitcherTouchStaged, RunsThatDrawViewsAreStaged) {
     using Arguments = std::vector<std::string>;
     EXPECT_TRUE(SwitcherTouch::isStaged(Arguments{"/Applications/Norvale.app", "-snapshotAll", "out.png"}));
-    EXPECT_TRUE(SwitcherTouch::isStaged(Arguments{"norvale", "-try"}));
+    EXPECT_FALSE(SwitcherTouch::isStaged(Arguments{"norvale", "-try"})) << "the staged run reads its simulated trackpad";
     EXPECT_TRUE(SwitcherTouch::isStaged(Arguments{"norvale", "-render", "folder"}));
     EXPECT_FALSE(SwitcherTouch::isStaged(Arguments{"norvale", "-measure"}));
     EXPECT_FALSE(SwitcherTouch::isStaged(Arguments{"norvale", "--try", "x-try"}));

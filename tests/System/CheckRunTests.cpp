@@ -16,19 +16,20 @@ struct ArgumentsCase {
 
 class CheckRunArguments : public ::testing::TestWithParam<ArgumentsCase> {};
 
-TEST_P(CheckRunArguments, CountWhenAnArgumentBeginsWithAStagedMode) {
+TEST_P(CheckRunArguments, CountWhenAnArgumentBeginsWithACheckMode) {
     EXPECT_EQ(CheckRun::isCheckRun(GetParam().arguments), GetParam().checkRun);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Launches, CheckRunArguments,
     ::testing::Values(ArgumentsCase{"PlainLaunch", {"/Applications/Norvale.app/Contents/MacOS/Norvale"}, false},
-                      ArgumentsCase{"Try", {"norvale", "-try"}, true},
-                      ArgumentsCase{"TryWithScene", {"norvale", "-try", "scenes/busy.json"}, true},
+                      ArgumentsCase{"TheStagedRunIsTheProgram", {"norvale", "-try"}, false},
+                      ArgumentsCase{"TheStagedRunWithAScene", {"norvale", "-try", "scenes/busy.json"}, false},
                       ArgumentsCase{"Render", {"norvale", "-render", "out"}, true},
                       ArgumentsCase{"Snapshot", {"norvale", "-snapshot", "panel", "panel.png"}, true},
                       ArgumentsCase{"Measure", {"norvale", "-measure"}, true},
-                      ArgumentsCase{"ModeWithMoreLetters", {"norvale", "-tryharder"}, true},
+                      ArgumentsCase{"ModeWithMoreLetters", {"norvale", "-renderall"}, true},
+                      ArgumentsCase{"StagedRunWithMoreLetters", {"norvale", "-tryharder"}, false},
                       ArgumentsCase{"ModeInsideAnArgument", {"norvale", "--try", "x-render"}, false},
                       ArgumentsCase{"OtherFlag", {"norvale", "-NSDocumentRevisionsDebugMode", "YES"}, false},
                       ArgumentsCase{"None", {}, false}),

@@ -1,9 +1,12 @@
 #include "Platform/Qt/QtPanel.h"
 
 #include "Platform/Qt/QtCoordinates.h"
+#include "Platform/Qt/QtKeyWindow.h"
 #include "Platform/Qt/QtWindowOrder.h"
 
+#include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWindow>
 
 #include <algorithm>
@@ -70,12 +73,13 @@ void QtPanel::orderFront() {
 }
 
 void QtPanel::makeKeyAndOrderFront() {
+    madeKey = true;
     orderFront();
-    activateWindow();
-    if (QWindow* handle = windowHandle()) handle->requestActivate();
+    QtKeyWindow::make(*this);
 }
 
 void QtPanel::orderOut() {
+    madeKey = false;
     for (QtPanel* child : children) child->orderOut();
     hide();
 }
@@ -106,7 +110,21 @@ bool QtPanel::eventFilter(QObject* watched, QEvent* event) {
 
 void QtPanel::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && onResignKey) onResignKey();
+    if (event->type() != QEvent::ActivationChange || isActiveWindow()) return;
+    // A platform that activates every window it shows (Qt's offscreen one) gives the keyboard to a panel
+    // that was only ordered front, as the zoom and the actions menu are: a Mac leaves it with the key
+    // panel, so the key panel takes it back, unless another panel was made key or it was ordered out
+    // meanwhile.
+    if (auto* taker = dynamic_cast<QtPanel*>(QApplication::activeWindow()); madeKey && taker && !taker->madeKey) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, shown = QPointer<QtPanel>(taker)] {
+                if (madeKey && shown && QApplication::activeWindow() == shown.data()) QtKeyWindow::make(*this);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (onResignKey) onResignKey();
 }
 
 void QtPanel::mousePressEvent(QMouseEvent* event) {

@@ -69,6 +69,8 @@ protected:
 
 private:
     Options panelOptions;
+    // Made key since it was last ordered out; a panel only ordered front never takes the keyboard.
+    bool madeKey = false;
     QWidget* content = nullptr;
     QtPanel* parentPanel = nullptr;
     std::vector<QtPanel*> children;

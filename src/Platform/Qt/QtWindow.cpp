@@ -3,6 +3,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Platform.h"
 #include "Platform/Qt/QtCoordinates.h"
+#include "Platform/Qt/QtKeyWindow.h"
 #include "Platform/Qt/QtWindowOrder.h"
 
 #include <QShortcut>
@@ -54,8 +55,7 @@ void QtWindow::makeKeyAndOrderFront() {
     show();
     raise();
     QtWindowOrder::shared().front(this, 0);
-    activateWindow();
-    if (QWindow* handle = windowHandle()) handle->requestActivate();
+    QtKeyWindow::make(*this);
 }
 
 std::string QtWindow::frameText(const Rect& frame) {

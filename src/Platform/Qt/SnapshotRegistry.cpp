@@ -42,6 +42,12 @@ std::vector<std::string> SnapshotRegistry::names() const {
     return list;
 }
 
+std::unique_ptr<QWidget> SnapshotRegistry::build(const std::string& name, const std::string& scene) const {
+    const auto found = builders.find(name);
+    if (found == builders.end()) return nullptr;
+    return found->second(scene);
+}
+
 std::expected<void, std::string> SnapshotRegistry::render(const std::string& name, const std::string& outPath,
                                                           const std::string& scene) const {
     const auto found = builders.find(name);
@@ -50,8 +56,8 @@ std::expected<void, std::string> SnapshotRegistry::render(const std::string& nam
         for (const auto& entry : builders) known += (known.empty() ? "" : ", ") + entry.first;
         return std::unexpected(fmt::format("no view named \"{}\"; known views: {}", name, known));
     }
-    std::unique_ptr<QWidget> light = found->second(scene);
-    std::unique_ptr<QWidget> dark = found->second(scene);
+    std::unique_ptr<QWidget> light = build(name, scene);
+    std::unique_ptr<QWidget> dark = build(name, scene);
     if (!light || !dark) return std::unexpected(fmt::format("the view \"{}\" could not be built", name));
     QImage left = draw(*light, Appearance::aqua);
     QImage right = draw(*dark, Appearance::darkAqua);

@@ -24,6 +24,8 @@ public:
 
     void add(std::string name, Builder builder);
     std::vector<std::string> names() const;
+    // The view of that name, built over `scene`; none for a name nothing registered.
+    std::unique_ptr<QWidget> build(const std::string& name, const std::string& scene) const;
 
     // Draws the view at two pixels per point. The failure says what went wrong, for the command line.
     std::expected<void, std::string> render(const std::string& name, const std::string& outPath,

@@ -3,14 +3,19 @@
 #include "Platform/Sim/BrowserScene.h"
 #include "Platform/Sim/ChromiumCodes.h"
 #include "Platform/Sim/ChromiumSpecifierResolver.h"
+#include "Platform/Sim/FaviconDatabase.h"
+#include "Platform/Sim/KnownBrowser.h"
 #include "Platform/Sim/ScriptText.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <limits>
 #include <regex>
 
@@ -22,6 +27,10 @@ using namespace chromium_codes;
 using Ref = ChromiumSpecifierResolver::Ref;
 
 constexpr int illegalIndex = -1719;
+
+constexpr const char* kNewTabAddress = "chrome://newtab/";
+constexpr const char* kNewTabTitle = "New Tab";
+constexpr std::string_view kProfileSwitch = "--profile-directory=";
 constexpr int writeDenied = -10003;
 
 // Desktop calls made after the model's lock is let go, so the browser never waits for the desktop while
@@ -113,6 +122,12 @@ void SimChromium::present(int windowID) {
 }
 
 int SimChromium::addWindow(Window window) {
+    const int id = open(std::move(window));
+    note(fmt::format("Opened window {} in {}", id, identity().name));
+    return id;
+}
+
+int SimChromium::open(Window window) {
     Rect frame = window.bounds;
     int id = 0;
     {
@@ -134,7 +149,6 @@ int SimChromium::addWindow(Window window) {
         if (Window* added = find(id)) added->number = number;
     }
     present(id);
-    note(fmt::format("Opened window {} in {}", id, identity().name));
     return id;
 }
 
@@ -256,6 +270,133 @@ void SimChromium::urlOpened(const std::string& url) {
     if (auto tab = addTab(front.front().id, Tab{0, url, url, true})) {
         selectTab(front.front().id, static_cast<int>(front.front().tabs.size()) + 1);
     }
+}
+
+void SimChromium::setIgnoresCommandLines(bool ignores) {
+    std::lock_guard guard(lock());
+    ignoresCommandLines = ignores;
+}
+
+void SimChromium::setDataFolder(std::filesystem::path folder) {
+    std::lock_guard guard(lock());
+    dataFolder = std::move(folder);
+}
+
+std::vector<std::pair<std::string, std::string>> SimChromium::profiles() const {
+    std::filesystem::path file;
+    {
+        std::lock_guard guard(lock());
+        if (dataFolder.empty()) return {};
+        file = dataFolder / "Local State";
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    const auto state = nlohmann::json::parse(in, nullptr, false);
+    std::vector<std::pair<std::string, std::string>> listed;
+    if (!state.is_object() || !state.contains("profile") || !state["profile"].is_object()) return listed;
+    const auto& cache = state["profile"].value("info_cache", nlohmann::json::object());
+    if (!cache.is_object()) return listed;
+    for (const auto& [directory, entry] : cache.items()) listed.emplace_back(directory, BrowserScene::text(entry, "name", directory));
+    return listed;
+}
+
+std::string SimChromium::profileDirectory(const std::string& name) const {
+    for (const auto& [directory, shown] : profiles())
+        if (shown == name) return directory;
+    return {};
+}
+
+std::string SimChromium::profileName(const std::string& directory) const {
+    for (const auto& [folder, shown] : profiles())
+        if (folder == directory) return shown;
+    return {};
+}
+
+std::expected<void, std::string> SimChromium::writeFavicons(const std::vector<std::string>& visited) {
+    const auto listed = profiles();
+    if (listed.empty()) return {};
+    std::map<std::string, std::vector<std::string>> pages;
+    pages[listed.front().first] = visited;
+    for (const auto& window : windows()) {
+        // What an incognito window shows is kept nowhere.
+        if (window.incognito) continue;
+        const std::string directory = window.profile.empty() ? listed.front().first : profileDirectory(window.profile);
+        if (directory.empty()) continue;
+        for (const auto& tab : window.tabs) pages[directory].push_back(tab.url);
+    }
+    std::filesystem::path folder;
+    {
+        std::lock_guard guard(lock());
+        folder = dataFolder;
+    }
+    for (const auto& [directory, addresses] : pages) {
+        if (auto written = FaviconDatabase::write(folder / directory / "Favicons", addresses); !written) return written;
+    }
+    return {};
+}
+
+void SimChromium::launchedWith(const std::vector<std::string>& arguments) {
+    {
+        std::lock_guard guard(lock());
+        if (ignoresCommandLines) return;
+    }
+    std::optional<std::string> directory;
+    bool newWindow = false, incognito = false, switches = true;
+    std::vector<std::string> addresses;
+    for (const auto& argument : arguments) {
+        if (switches && argument == "--") {
+            switches = false;
+        } else if (switches && argument.starts_with(kProfileSwitch)) {
+            directory = argument.substr(kProfileSwitch.size());
+        } else if (switches && argument == "--new-window") {
+            newWindow = true;
+        } else if (switches && argument == "--incognito") {
+            incognito = true;
+        } else if (!switches || !argument.starts_with("-")) {
+            // Switches of no use here are passed over, as the browser passes over those it doesn't know.
+            addresses.push_back(argument);
+        }
+    }
+    const auto shownWindows = windows();
+    // Without a profile folder the browser opens in the profile of its front window.
+    std::string profile;
+    if (directory) profile = profileName(*directory);
+    else if (!shownWindows.empty()) profile = shownWindows.front().profile;
+    const std::string inProfile = profile.empty() ? std::string() : fmt::format(" ({})", profile);
+    const std::string shown = addresses.empty() ? std::string("a new tab") : fmt::format("{}", fmt::join(addresses, ", "));
+
+    const Window* front = nullptr;
+    if (!newWindow && !incognito) {
+        for (const auto& window : shownWindows) {
+            if (!window.incognito && window.profile == profile) {
+                front = &window;
+                break;
+            }
+        }
+    }
+    if (!front) {
+        Window window;
+        window.bounds = BrowserScene::frame(nullptr, shownWindows.size());
+        window.profile = profile;
+        window.incognito = incognito;
+        if (addresses.empty()) window.tabs.push_back(Tab{0, kNewTabTitle, kNewTabAddress, false});
+        for (const auto& address : addresses) window.tabs.push_back(Tab{0, BrowserScene::pageTitle(address), address, false});
+        const int id = open(std::move(window));
+        note(fmt::format("Opened {} in a new {}window {} of {}{}", shown, incognito ? "incognito " : "", id, identity().name,
+                         inProfile));
+        return;
+    }
+    const int id = front->id;
+    int position = static_cast<int>(front->tabs.size());
+    if (addresses.empty()) addresses.push_back(kNewTabAddress);
+    for (const auto& address : addresses) {
+        const bool newTab = address == kNewTabAddress;
+        addTab(id, Tab{0, newTab ? kNewTabTitle : BrowserScene::pageTitle(address), address, false});
+        ++position;
+    }
+    selectTab(id, position);
+    note(fmt::format("Opened {} in a new tab of window {} of {}{}", shown, id, identity().name, inProfile));
+    desktop().raiseWindow(front->number);
 }
 
 AEDesc SimChromium::answer(const AppleEvent& event) {
@@ -429,7 +570,8 @@ std::expected<AEDesc, ScriptError> SimChromium::runScript(const ScriptText& text
 }
 
 std::expected<std::unique_ptr<SimChromium>, std::string> SimChromium::fromScene(SimDesktop& desktop, SimScripting& scripting,
-                                                                               const nlohmann::json& scene) {
+                                                                               const nlohmann::json& scene,
+                                                                               std::optional<std::filesystem::path> home) {
     if (!scene.is_object()) return std::unexpected(std::string("a Chromium browser must be a JSON object"));
     auto identity = BrowserScene::identity(scene, {"com.google.Chrome", "Google Chrome", "Google Chrome", ""});
     auto placement = BrowserScene::text(scene, "profileInTitle") == "before" ? ProfilePlacement::beforeTitleName
@@ -460,6 +602,16 @@ std::expected<std::unique_ptr<SimChromium>, std::string> SimChromium::fromScene(
         }
     }
     BrowserScene::applyBehaviour(*browser, scene);
+    if (home) {
+        auto known = KnownBrowser::find(identity.bundleIdentifier);
+        const std::string folder =
+            BrowserScene::text(scene, "dataFolder", known && known->dataFolder ? *known->dataFolder : std::string());
+        if (!folder.empty()) browser->setDataFolder(*home / "Library" / "Application Support" / folder);
+        std::vector<std::string> visited;
+        for (const auto& address : BrowserScene::list(scene, "visited"))
+            if (address.is_string()) visited.push_back(address.get<std::string>());
+        if (auto written = browser->writeFavicons(visited); !written) return std::unexpected(written.error());
+    }
     return browser;
 }
 

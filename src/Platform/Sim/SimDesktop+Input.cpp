@@ -117,6 +117,12 @@ void SimDesktop::releaseHotKey(std::uint16_t keyCode, std::uint32_t modifiers) {
     }
 }
 
+void SimDesktop::setKeyHeld(std::uint16_t keyCode, bool held) {
+    std::lock_guard lock(mutex);
+    if (held) state->input.keysDown.insert(keyCode);
+    else state->input.keysDown.erase(keyCode);
+}
+
 void SimDesktop::postHotKeyEvent(HotKeyEvent event) {
     std::lock_guard lock(mutex);
     state->input.postHotKeyEvent(event);

@@ -254,6 +254,9 @@ public:
     // registered it.
     void pressHotKey(std::uint16_t keyCode, std::uint32_t modifiers);
     void releaseHotKey(std::uint16_t keyCode, std::uint32_t modifiers);
+    // A key held down, or let go, with no event reaching any monitor, as the key of a combination that
+    // fires a hot key is: the system takes its key-down for the hot key. The key state answers for it.
+    void setKeyHeld(std::uint16_t keyCode, bool held);
     // Hands a raw event to the program's handler (unknown ids, unreadable parameters).
     void postHotKeyEvent(HotKeyEvent event);
     std::vector<HotKeyRegistration> registeredHotKeys() const;

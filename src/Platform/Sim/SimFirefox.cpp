@@ -48,6 +48,8 @@ std::unique_ptr<SimFirefox> SimFirefox::fromScene(SimDesktop& desktop, SimScript
     const auto folder = BrowserScene::text(object, "dataFolder", known && known->dataFolder ? *known->dataFolder : "Firefox");
     auto browser = std::make_unique<SimFirefox>(desktop, scripting, home, std::move(identity), folder);
     BrowserScene::applyBehaviour(*browser, object);
+    // Each session file is written once the scene's windows are all there, not again at every tab.
+    browser->settingUp = true;
     for (const auto& name : BrowserScene::list(object, "profiles"))
         if (name.is_string()) browser->addProfile(name.get<std::string>());
     std::size_t position = 0;
@@ -68,6 +70,11 @@ std::unique_ptr<SimFirefox> SimFirefox::fromScene(SimDesktop& desktop, SimScript
             if (BrowserScene::flag(tab, "active")) active = index;
         }
         if (active > 0) browser->select(id, active);
+    }
+    {
+        std::lock_guard guard(browser->lock());
+        browser->settingUp = false;
+        browser->writeSessions();
     }
     return browser;
 }
@@ -109,6 +116,7 @@ void SimFirefox::writeProfiles() {
 
 // Each profile that has run keeps the session of its own windows, in the order they were opened.
 void SimFirefox::writeSessions() {
+    if (settingUp) return;
     const double now = nowMilliseconds();
     for (const auto& profile : profiles) {
         if (!started.contains(profile.name)) continue;

@@ -112,6 +112,7 @@ private:
     double startTime = 0;
     int writes = 0;
     std::string writeError;
+    bool settingUp = false;  // a scene's windows are being opened: the files are written at the end
 };
 
 }  // namespace norvale::sim

@@ -1,6 +1,7 @@
 #include "Platform/Sim/SimMac.h"
 
 #include "Foundation/Files.h"
+#include "Platform/Sim/SimSceneServices.h"
 
 #include <cstdlib>
 
@@ -67,6 +68,7 @@ std::expected<void, SceneFailure> SimMac::loadScene(const nlohmann::json& scene)
     sceneBrowsers.clear();
     auto loaded = SimScene::load(scene, desk, homeFolder);
     if (!loaded) return loaded;
+    if (auto kept = SimSceneServices::load(scene, serviceSet); !kept) return kept;
     auto browsers = SimSceneBrowsers::load(desk, scriptingService, homeFolder, scene);
     if (!browsers) return std::unexpected(browsers.error());
     sceneBrowsers = std::move(*browsers);

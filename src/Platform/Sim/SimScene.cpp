@@ -354,6 +354,8 @@ std::expected<void, SceneFailure> SimScene::load(const nlohmann::json& scene, Si
             bytes.assign(plain.begin(), plain.end());
         }
         std::error_code error;
+        // A home kept from an earlier run keeps what the program and the browsers wrote there.
+        if (std::filesystem::exists(*target, error)) continue;
         std::filesystem::create_directories(target->parent_path(), error);
         std::ofstream out(*target, std::ios::binary | std::ios::trunc);
         if (error || !out) return fail(where + ".path", "cannot be written");

@@ -5,7 +5,8 @@
 //   {
 //     "screens": [{"frame": [x, y, w, h], "visibleFrame": [x, y, w, h], "scale": 2}],   bottom-left
 //     "pointer": [x, y], "reduceMotion": false, "appearance": "light" | "dark",
-//     "permissions": {"accessibility": true},
+//     "permissions": {"accessibility": true, "screenRecording": true},
+//     "preferences": {"com.apple.AppleMultitouchTrackpad": {...}}, "trackpads": 1,   see `SimSceneServices`
 //     "keyboardLayout": "com.apple.keylayout.US",
 //     "apps": [{"name": "TextEdit", "bundleIdentifier": "com.apple.TextEdit",
 //               "path": "/System/Applications/TextEdit.app", "running": true, "hidden": false,
@@ -25,7 +26,8 @@
 //
 // Window frames are top-left, as the window server gives them. Windows are stacked front to back in the
 // order listed, and the frontmost app's windows come first. Every app is an installed bundle; it runs
-// unless "running" is false. File paths are relative to the home folder and may not leave it.
+// unless "running" is false. File paths are relative to the home folder and may not leave it; a file the
+// home already holds is left as it is.
 
 #include "Platform/Sim/SimDesktop.h"
 

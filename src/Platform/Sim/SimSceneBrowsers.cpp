@@ -26,7 +26,7 @@ std::expected<SimSceneBrowsers::Browsers, SceneFailure> SimSceneBrowsers::load(S
         }
         auto family = object["family"].get<std::string>();
         if (family == "chromium") {
-            auto browser = SimChromium::fromScene(desktop, scripting, object);
+            auto browser = SimChromium::fromScene(desktop, scripting, object, home);
             if (!browser) return std::unexpected(where(browser.error()));
             browsers.push_back(std::move(*browser));
         } else if (family == "arc") {

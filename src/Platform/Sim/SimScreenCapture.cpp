@@ -1,5 +1,6 @@
 #include "Platform/Sim/SimScreenCapture.h"
 
+#include "Platform/Sim/IconCanvas.h"
 #include "Platform/Sim/SimDesktop.h"
 
 #include <fmt/format.h>
@@ -46,26 +47,9 @@ SimScreenCapture::~SimScreenCapture() {
     changed.wait(lock, [&] { return running == 0; });
 }
 
-// A hue from the title's FNV-1a hash, at a saturation and lightness that keep the title bar readable.
+// A hue from the title's hash, at a saturation and lightness that keep the title bar readable.
 std::uint32_t SimScreenCapture::colourFor(std::string_view title) {
-    std::uint32_t hash = 2166136261u;
-    for (unsigned char byte : title) hash = (hash ^ byte) * 16777619u;
-    double hue = (hash % 360) / 60.0;
-    double saturation = 0.55, value = 0.75;
-    double chroma = value * saturation;
-    double x = chroma * (1 - std::fabs(std::fmod(hue, 2.0) - 1));
-    double red = 0, green = 0, blue = 0;
-    switch (static_cast<int>(hue)) {
-    case 0: red = chroma, green = x; break;
-    case 1: red = x, green = chroma; break;
-    case 2: green = chroma, blue = x; break;
-    case 3: green = x, blue = chroma; break;
-    case 4: red = x, blue = chroma; break;
-    default: red = chroma, blue = x; break;
-    }
-    double m = value - chroma;
-    auto byte = [&](double channel) { return static_cast<std::uint32_t>(std::lround((channel + m) * 255)); };
-    return 0xff000000u | byte(red) << 16 | byte(green) << 8 | byte(blue);
+    return IconCanvas::colour(IconCanvas::hashOf(title) % 360, 0.55, 0.75);
 }
 
 bool SimScreenCapture::preflight() const {

@@ -1,6 +1,7 @@
 #include "Platform/Sim/SimWorkspace.h"
 
 #include "Foundation/Files.h"
+#include "Platform/Sim/AppIconArt.h"
 #include "Platform/Sim/SimDesktop+State.h"
 #include "Runtime/MainLoop.h"
 
@@ -23,18 +24,6 @@ void complete(Workspace::OpenCompletion completion, std::optional<OpenError> err
 std::optional<OpenError> outcome(const std::expected<int, OpenError>& result) {
     if (result) return std::nullopt;
     return result.error();
-}
-
-// A plain square in a colour taken from the name, so that icons of different apps differ in a picture.
-Image makeIcon(const std::string& name) {
-    std::uint32_t hash = 2166136261u;
-    for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
-    Image image;
-    image.width = 32;
-    image.height = 32;
-    image.argb.assign(32 * 32, 0xff000000u | (hash & 0x00ffffffu));
-    image.name = name;
-    return image;
 }
 
 }  // namespace
@@ -150,10 +139,10 @@ Image SimWorkspace::icon(std::string_view path) const {
     auto state = desktop.access();
     if (const auto* bundle = state->apps.findBundle(path)) {
         if (bundle->icon) return *bundle->icon;
-        return makeIcon(bundle->info.identifier.value_or(bundle->path));
+        return AppIconArt::icon(bundle->info.identifier.value_or(bundle->path));
     }
     std::error_code error;
-    return makeIcon(std::filesystem::is_directory(std::filesystem::path(path), error) ? "folder" : "document");
+    return AppIconArt::icon(std::filesystem::is_directory(std::filesystem::path(path), error) ? "folder" : "document");
 }
 
 std::optional<Image> SimWorkspace::icon(int pid) const {
@@ -162,7 +151,7 @@ std::optional<Image> SimWorkspace::icon(int pid) const {
     if (!app) return std::nullopt;
     if (app->icon) return *app->icon;
     if (const auto* bundle = state->apps.findBundle(app->bundlePath); bundle && bundle->icon) return *bundle->icon;
-    return makeIcon(app->bundleIdentifier.empty() ? app->name : app->bundleIdentifier);
+    return AppIconArt::icon(app->bundleIdentifier.empty() ? app->name : app->bundleIdentifier);
 }
 
 }  // namespace norvale::sim

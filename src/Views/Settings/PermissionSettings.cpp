@@ -93,7 +93,7 @@ void PermissionSettings::build() {
         open->setToolTip(QString::fromStdString(
             norvale::tr("macOS has you quit and reopen Norvale after.", "Settings › Permissions: the screen-capture button's tip")));
         connect(open, &QAbstractButton::clicked, this, [] {
-            // Staged and check runs never set off the system's request.
+            // Runs that only draw views never set off the system's request.
             if (WindowPictures::isCheckRun()) return;
             (void)platform::screenCapture().request();
             SystemSettingsPane::open(SystemSettingsPane::screenCapture);

@@ -3,10 +3,10 @@
 #include "Platform/Platform.h"
 #include "Platform/Workspace.h"
 #include "Runtime/Localized.h"
-#include "Views/IconBadge.h"
 #include "Views/PillButton.h"
 #include "Views/Settings/AboutSettings.h"
 #include "Views/Settings/SettingsText.h"
+#include "Views/Settings/SiblingAppIcon.h"
 #include "Views/TextLabel.h"
 #include "Views/Theme.h"
 
@@ -40,8 +40,7 @@ SiblingAppRow::SiblingAppRow(App app, QWidget* parent) : QWidget(parent), siblin
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(12);
-    // The app's own icon is an asset of its bundle; its tile stands for it here.
-    auto* icon = new IconBadge("square.on.square.fill", Theme::brand(), 40, this);
+    auto* icon = new SiblingAppIcon(sibling.icon, 40, this);
     icon->setObjectName(QString::fromStdString(sibling.icon));
     layout->addWidget(icon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;

@@ -18,7 +18,7 @@ public:
         std::string name;      // shown as it stands
         std::string pitch;     // localised
         std::string bundleID;
-        std::string icon;      // the symbol its tile shows
+        std::string icon;      // the name of its icon, as its bundle carries it
         std::string address;   // its web page
     };
 

@@ -16,10 +16,11 @@ StepNote::StepNote(std::string text, bool good, QWidget* parent) : QWidget(paren
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(spacing));
     check = new SymbolView("checkmark.circle.fill", fontSize, Theme::brand());
-    check->setVisible(good);
     label = new WelcomeText(QString::fromStdString(text), Font::system(fontSize), Theme::secondary(), 1);
     row->addWidget(check, 0, Qt::AlignVCenter);
     row->addWidget(label, 0, Qt::AlignVCenter);
+    // Only once it is inside the note: a widget without a parent that is shown is a window of its own.
+    check->setVisible(good);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

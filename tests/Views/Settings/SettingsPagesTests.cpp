@@ -1,4 +1,5 @@
 #include "SettingsFixture.h"
+#include "Views/Support/Render.h"
 
 #include "Platform/Application.h"
 #include "Platform/Qt/QtKeyEvents.h"
@@ -10,6 +11,7 @@
 #include "Views/Settings/PinSettings.h"
 #include "Views/Settings/SettingsPicker.h"
 #include "Views/Settings/SettingsText.h"
+#include "Views/Settings/SiblingAppIcon.h"
 #include "Views/Settings/ShortcutSettings.h"
 #include "Views/StateChip.h"
 #include "Views/TextLabel.h"
@@ -314,6 +316,21 @@ TEST_F(SettingsPagesTest, OnlyTheLatestOfOverlappingCopiesTurnsCopiedOff) {
     loop.advance(1.0);
     settle();
     EXPECT_FALSE(page.reportCopied());
+}
+
+TEST_F(SettingsPagesTest, EachOtherAppOfTheMakerShowsAnIconOfItsOwn) {
+    auto& page = show<AboutSettings>();
+    const std::vector<std::string> assets{"OmbrelIcon", "CaskinIcon", "ZephraIcon", "TonnetIcon", "GridlowIcon"};
+    std::vector<QImage> drawn;
+    for (const std::string& asset : assets) {
+        auto* icon = find<SiblingAppIcon>(&page, asset.c_str());
+        ASSERT_NE(icon, nullptr) << asset;
+        EXPECT_EQ(icon->size(), QSize(40, 40)) << asset;
+        drawn.push_back(testing::render(*icon, false));
+    }
+    for (std::size_t one = 0; one < drawn.size(); ++one)
+        for (std::size_t other = one + 1; other < drawn.size(); ++other)
+            EXPECT_NE(drawn[one], drawn[other]) << assets[one] << " and " << assets[other] << " look alike";
 }
 
 TEST_F(SettingsPagesTest, TheWelcomeRowReplaysTheWelcome) {

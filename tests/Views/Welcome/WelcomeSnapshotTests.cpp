@@ -9,6 +9,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace norvale {
 namespace {
@@ -33,7 +36,8 @@ TEST_F(WelcomeSnapshotTest, EveryStepAndPictureDrawsInBothAppearances) {
     EXPECT_EQ(registry.names(), expected);
     // NORVALE_WELCOME_SNAPSHOTS keeps the pictures for a person to look at.
     const char* kept = std::getenv("NORVALE_WELCOME_SNAPSHOTS");
-    const auto folder = kept ? std::filesystem::path(kept) : std::filesystem::path(::testing::TempDir()) / "welcome";
+    const auto folder = kept ? std::filesystem::path(kept)
+                             : std::filesystem::path(::testing::TempDir()) / ("welcome-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     for (const std::string& name : registry.names()) {
         const auto out = folder / (name + ".png");
@@ -43,6 +47,7 @@ TEST_F(WelcomeSnapshotTest, EveryStepAndPictureDrawsInBothAppearances) {
         EXPECT_GT(image.pixelColor(2, 2).lightness(), image.pixelColor(image.width() / 2 + 2, 2).lightness()) << name;
     }
     EXPECT_FALSE(UserDefaults::app().has("onboarding.step")) << "drawing the welcome writes nothing";
+    if (!kept) std::filesystem::remove_all(folder);
 }
 
 }  // namespace
