@@ -4,6 +4,7 @@
 
 #include "Panel/PanelModel.h"
 
+#include "Foundation/OutsideText.h"
 #include "Model/Tab/BrowserRegistry.h"
 #include "Panel/JoinedText.h"
 #include "Runtime/Localized.h"
@@ -71,7 +72,7 @@ std::string PanelModel::countLabel() {
 std::string PanelModel::detail(const SavedWindow& savedWindow) {
     std::string owner;
     if (savedWindow.profileName) {
-        owner = *savedWindow.profileName;
+        owner = text::label(*savedWindow.profileName);
     } else if (auto browser = BrowserRegistry::shared().kind(savedWindow.browser)) {
         owner = browser->name;
     }
@@ -93,7 +94,7 @@ std::string PanelModel::detail(const BrowserWindow& window) {
     if (window.isPrivate) {
         parts.push_back(tr("Incognito", "A private browser window, as Chrome calls it"));
     } else if (window.profile && hasSeveralProfiles(window.browser)) {
-        parts.push_back(window.profile->name);
+        parts.push_back(text::label(window.profile->name));
     }
     if (justSaved().contains(window.browser.bundleID + "|" + std::to_string(window.windowID))) {
         parts.push_back(tr("saved just now", "On a window's row: the window was saved a moment ago"));
@@ -103,7 +104,7 @@ std::string PanelModel::detail(const BrowserWindow& window) {
 
 std::string PanelModel::header(const BrowserWindow& window) {
     std::vector<std::string> parts;
-    if (window.name) parts.push_back(*window.name);
+    if (window.name) parts.push_back(text::label(*window.name));
     parts.push_back(label(window.browser, window.profile, window.isPrivate));
     parts.push_back(window.count());
     return JoinedText::joinEvery(parts);
@@ -111,6 +112,10 @@ std::string PanelModel::header(const BrowserWindow& window) {
 
 bool PanelModel::isOpen(const SavedWindow& savedWindow) {
     return saved.window(savedWindow, store.tabs()).has_value();
+}
+
+std::string PanelModel::chipName(const Account& account) {
+    return hasSeveralProfiles(account.browser) ? account.label() : account.browser.name;
 }
 
 bool PanelModel::hasSeveralProfiles(const BrowserKind& browser) {
