@@ -39,6 +39,8 @@ std::string ArcSource::openWindowScript(const std::string& bundleID, const std::
 // Command texts change with every tab or window, so none of them is kept compiled.
 
 Task<BrowserSource::Result<void>> ArcSource::activate(BrowserTab tab) {
+    // A script to a browser that quit would start it again.
+    if (auto app = running(); !app) co_return std::unexpected(app.error());
     // A number this source never gave names no window of this browser.
     auto text = windowText(tab.windowID);
     if (!text) co_return Result<void>{};
@@ -50,6 +52,7 @@ Task<BrowserSource::Result<void>> ArcSource::activate(BrowserTab tab) {
 }
 
 Task<BrowserSource::Result<void>> ArcSource::raise(std::int64_t windowID, ScriptRunner::Context) {
+    if (auto app = running(); !app) co_return std::unexpected(app.error());
     // Scripts always travel on the main script queue, raising or not.
     auto activated = co_await runner.run(activateScript(browser.bundleID), false);
     if (!activated) co_return std::unexpected(SourceFailure(activated.error()));
@@ -76,8 +79,8 @@ Task<BrowserSource::Result<void>> ArcSource::closeWindow(std::int64_t windowID) 
 }
 
 Task<BrowserSource::Result<void>> ArcSource::open(std::string address, std::optional<Profile>) {
-    auto application = platform::workspace().urlForApplication(browser.bundleID);
-    if (!application) co_return Result<void>{};
+    auto application = this->application();
+    if (!application) co_return std::unexpected(application.error());
     if (address.empty()) {
         auto made = co_await runner.run(newWindowScript(browser.bundleID), false);
         if (!made) co_return std::unexpected(SourceFailure(made.error()));

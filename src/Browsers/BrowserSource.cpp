@@ -4,6 +4,8 @@
 #include "Platform/Platform.h"
 #include "System/WindowFocus.h"
 
+#include <fmt/format.h>
+
 namespace norvale {
 
 std::optional<RunningApplication> BrowserSource::runningApp() const {
@@ -16,6 +18,16 @@ std::optional<RunningApplication> BrowserSource::runningApp() const {
         if (!first) first = app;
     }
     return first;
+}
+
+BrowserSource::Result<RunningApplication> BrowserSource::running() const {
+    if (auto app = runningApp()) return *app;
+    return std::unexpected(SourceFailure::other(fmt::format("{} isn't running", kind().name)));
+}
+
+BrowserSource::Result<std::string> BrowserSource::application() const {
+    if (auto path = platform::workspace().urlForApplication(kind().bundleID)) return *path;
+    return std::unexpected(SourceFailure::other(fmt::format("{} isn't installed on this Mac", kind().name)));
 }
 
 void BrowserSource::raiseWindow(std::int64_t windowID, std::optional<Rect> frame, std::string activeTitle) const {

@@ -46,14 +46,16 @@ public:
     virtual Task<Result<std::optional<BrowserTab>>> frontTab() = 0;
 
     // Selects the tab in its window, brings the window to the front of the browser's windows, activates
-    // the browser and raises the window.
+    // the browser and raises the window. A browser that isn't running fails, naming it.
     virtual Task<Result<void>> activate(BrowserTab tab) = 0;
-    // Brings the window to the front and raises it without changing its selected tab. The tab store
-    // passes `raising` in the context so that the raw events travel on the raise queue.
+    // Brings the window to the front and raises it without changing its selected tab; a browser that
+    // isn't running fails, naming it. The tab store passes `raising` in the context so that the raw
+    // events travel on the raise queue.
     virtual Task<Result<void>> raise(std::int64_t windowID, ScriptRunner::Context context) = 0;
     // Closes the tab; a source that can't fails with a message that names the browser.
     virtual Task<Result<void>> close(BrowserTab tab) = 0;
-    // Opens the address in the browser, in the profile when one is given.
+    // Opens the address in the browser, in the profile when one is given; a browser the Mac doesn't have
+    // fails, naming it.
     virtual Task<Result<void>> open(std::string address, std::optional<Profile> profile) = 0;
     virtual Task<Result<void>> closeWindow(std::int64_t windowID) = 0;
     // Opens a new window holding the addresses, selects the one at `activeIndex` (from 0), places the
@@ -75,6 +77,12 @@ public:
     // The browser's running application: among the live processes with the kind's bundle identifier, the
     // first regular one, else the first; none when none runs. Main thread only.
     std::optional<RunningApplication> runningApp() const;
+    // The running application, or the failure that says the browser has quit: a tab or window of a
+    // browser that isn't running can't be brought forward.
+    Result<RunningApplication> running() const;
+    // The path of the browser's application, or the failure that says the Mac doesn't have it: nothing
+    // can open there.
+    Result<std::string> application() const;
 
     // Raises the window above other apps' windows through the accessibility tree, on the "Raise" queue,
     // and returns at once. The window is found by pairing the id, the frame (the zero rectangle when

@@ -123,8 +123,8 @@ std::string ChromiumSource::openWindowScript(const BrowserKind& browser, std::in
 }
 
 Task<BrowserSource::Result<void>> ChromiumSource::activate(BrowserTab tab) {
-    auto app = runningApp();
-    if (!app) co_return Result<void>{};
+    auto app = running();
+    if (!app) co_return std::unexpected(app.error());
     const int pid = app->pid;
     const Specifier window = windowSpecifier(tab.windowID);
 
@@ -155,8 +155,8 @@ Task<BrowserSource::Result<void>> ChromiumSource::activate(BrowserTab tab) {
 }
 
 Task<BrowserSource::Result<void>> ChromiumSource::raise(std::int64_t windowID, ScriptRunner::Context context) {
-    auto app = runningApp();
-    if (!app) co_return Result<void>{};
+    auto app = running();
+    if (!app) co_return std::unexpected(app.error());
     const int pid = app->pid;
     const Specifier window = windowSpecifier(windowID);
 
@@ -190,8 +190,8 @@ Task<BrowserSource::Result<void>> ChromiumSource::closeWindow(std::int64_t windo
 }
 
 Task<BrowserSource::Result<void>> ChromiumSource::open(std::string address, std::optional<Profile> profile) {
-    auto applicationPath = platform::workspace().urlForApplication(browser.bundleID);
-    if (!applicationPath) co_return Result<void>{};
+    auto applicationPath = application();
+    if (!applicationPath) co_return std::unexpected(applicationPath.error());
     auto arguments = openArguments(*applicationPath, address, profile, browser.name);
     if (!arguments) co_return std::unexpected(arguments.error());
     auto launched = platform::tools().launch(kOpenTool, *arguments);
@@ -204,8 +204,9 @@ Task<BrowserSource::Result<std::optional<std::int64_t>>> ChromiumSource::openWin
                                                                                    std::int64_t activeIndex,
                                                                                    std::optional<Rect> frame,
                                                                                    std::optional<std::string> name) {
-    auto applicationPath = platform::workspace().urlForApplication(browser.bundleID);
-    if (!applicationPath || addresses.empty()) co_return std::optional<std::int64_t>{};
+    auto applicationPath = application();
+    if (!applicationPath) co_return std::unexpected(applicationPath.error());
+    if (addresses.empty()) co_return std::optional<std::int64_t>{};
     auto arguments = openWindowArguments(*applicationPath, addresses.front(), profile, browser.name);
     if (!arguments) co_return std::unexpected(arguments.error());
 

@@ -81,8 +81,8 @@ ScriptRunner::Result<std::vector<std::string>> FirefoxSource::openWindowArgument
 
 BrowserSource::Result<void> FirefoxSource::launch(const std::vector<std::string>& arguments,
                                                   const std::optional<Profile>& profile) {
-    auto applicationPath = platform::workspace().urlForApplication(browser.bundleID);
-    if (!applicationPath) return {};
+    auto applicationPath = application();
+    if (!applicationPath) return std::unexpected(applicationPath.error());
     auto listed = profile ? readProfiles() : std::vector<FirefoxProfile>{};
     auto launchWith = launchArguments(*applicationPath, arguments, profile, listed);
     if (!launchWith) return std::unexpected(launchWith.error());
@@ -92,6 +92,7 @@ BrowserSource::Result<void> FirefoxSource::launch(const std::vector<std::string>
 }
 
 Task<BrowserSource::Result<void>> FirefoxSource::activate(BrowserTab tab) {
+    if (auto app = running(); !app) co_return std::unexpected(app.error());
     std::optional<AXWindow> found;
     if (platform::accessibility().isProcessTrusted()) found = window(tab.windowID);
     if (!found) {
@@ -106,6 +107,7 @@ Task<BrowserSource::Result<void>> FirefoxSource::activate(BrowserTab tab) {
 }
 
 Task<BrowserSource::Result<void>> FirefoxSource::raise(std::int64_t windowID, ScriptRunner::Context) {
+    if (auto app = running(); !app) co_return std::unexpected(app.error());
     bringForward();
     if (auto found = window(windowID)) raiseElement(found->element);
     co_return Result<void>{};

@@ -106,6 +106,8 @@ std::optional<AXWindow> WebKitSource::accessibilityWindow(std::int64_t windowID)
 }
 
 Task<BrowserSource::Result<void>> WebKitSource::activate(BrowserTab tab) {
+    // A script to a browser that quit would start it again.
+    if (auto app = running(); !app) co_return std::unexpected(app.error());
     if (dictionary().currentTabWritable) {
         auto bounds = co_await runner.run(activateScript(browser.bundleID, tab.windowID, tab.index, tab.url), false);
         if (!bounds) co_return std::unexpected(SourceFailure(bounds.error()));
@@ -124,6 +126,7 @@ Task<BrowserSource::Result<void>> WebKitSource::activate(BrowserTab tab) {
 }
 
 Task<BrowserSource::Result<void>> WebKitSource::raise(std::int64_t windowID, ScriptRunner::Context) {
+    if (auto app = running(); !app) co_return std::unexpected(app.error());
     if (dictionary().windowHasBounds) {
         // Kept compiled: the text depends on the window alone, and the tab store raises often.
         auto reply = co_await runner.run(raiseScript(browser.bundleID, windowID), true);
@@ -159,8 +162,8 @@ Task<BrowserSource::Result<void>> WebKitSource::closeWindow(std::int64_t windowI
 }
 
 Task<BrowserSource::Result<void>> WebKitSource::open(std::string address, std::optional<Profile>) {
-    auto application = platform::workspace().urlForApplication(browser.bundleID);
-    if (!application) co_return Result<void>{};
+    auto application = this->application();
+    if (!application) co_return std::unexpected(application.error());
     if (address.empty()) {
         auto made = co_await runner.run(newDocumentScript(browser.bundleID), false);
         if (!made) co_return std::unexpected(SourceFailure(made.error()));

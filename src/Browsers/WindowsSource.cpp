@@ -97,11 +97,13 @@ void WindowsSource::bringWindowForward(std::int64_t windowID) {
 }
 
 Task<BrowserSource::Result<void>> WindowsSource::activate(BrowserTab tab) {
+    if (auto app = running(); !app) co_return std::unexpected(app.error());
     bringWindowForward(tab.windowID);
     co_return Result<void>{};
 }
 
 Task<BrowserSource::Result<void>> WindowsSource::raise(std::int64_t windowID, ScriptRunner::Context) {
+    if (auto app = running(); !app) co_return std::unexpected(app.error());
     bringWindowForward(windowID);
     co_return Result<void>{};
 }
@@ -117,8 +119,8 @@ Task<BrowserSource::Result<void>> WindowsSource::closeWindow(std::int64_t) {
 }
 
 Task<BrowserSource::Result<void>> WindowsSource::open(std::string address, std::optional<Profile>) {
-    auto application = platform::workspace().urlForApplication(browser.bundleID);
-    if (!application) co_return Result<void>{};
+    auto application = this->application();
+    if (!application) co_return std::unexpected(application.error());
     co_return co_await openWithWorkspace(std::move(address), std::move(*application));
 }
 

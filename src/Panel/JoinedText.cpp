@@ -21,4 +21,13 @@ std::string join(std::initializer_list<std::string_view> parts) { return joined(
 
 std::string join(const std::vector<std::string>& parts) { return joined(parts); }
 
+std::string joinEvery(const std::vector<std::string>& parts) {
+    std::string line;
+    for (std::size_t index = 0; index < parts.size(); ++index) {
+        if (index > 0) line += " \u00B7 ";
+        line += parts[index];
+    }
+    return line;
+}
+
 }  // namespace norvale::JoinedText

@@ -12,5 +12,7 @@ namespace norvale::JoinedText {
 // never shows as two dots side by side.
 std::string join(std::initializer_list<std::string_view> parts);
 std::string join(const std::vector<std::string>& parts);
+// Every part given, an empty one with its separator too, for lines whose parts are there or not by rule.
+std::string joinEvery(const std::vector<std::string>& parts);
 
 }  // namespace norvale::JoinedText

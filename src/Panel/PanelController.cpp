@@ -242,12 +242,11 @@ bool PanelController::contextClick(Point location) {
     if (lines.empty()) return false;
     // The clicked row is drawn as the menu's target while the menu is open; the selection stays.
     model->setMenuItem(row->id());
-    contextMenuOpen = true;
     panel->popUpMenu(lines, location);
-    contextMenuOpen = false;
     model->setMenuItem(std::nullopt);
     // The window toolkit gives an open menu the keyboard; the panel takes it back, as a panel whose
-    // menu closed is still the key window, unless the chosen line hid it.
+    // menu closed is still the key window, unless the chosen line hid it or the keyboard went elsewhere
+    // meanwhile (which hid it too).
     if (isShown() && !panel->isKeyWindow()) panel->makeKeyAndOrderFront();
     return true;
 }

@@ -82,10 +82,8 @@ public:
     // Gives the panel this height, keeping its top edge; animated only when asked, while it is visible.
     // An open actions menu moves with it.
     void fit(double height, bool animated);
-    // The panel lost the keyboard: it hides, unless its own context menu took the keyboard for a while.
-    void windowDidResignKey() {
-        if (!contextMenuOpen) hide();
-    }
+    // The panel lost the keyboard to another window or app: it hides, also while its context menu is open.
+    void windowDidResignKey() { hide(); }
 
     // Opens or closes the actions menu; the model calls it whenever its menu opens or closes.
     void showMenu(bool open);
@@ -140,7 +138,6 @@ private:
     std::unique_ptr<MenuPanel> menu;
     Subscription keyMonitor;
     bool hiding = false;
-    bool contextMenuOpen = false;
     PanelPresses presses;
     // Held weakly by the completions and deferred work that may outlive the controller.
     std::shared_ptr<int> lifetime = std::make_shared<int>(0);

@@ -143,7 +143,8 @@ std::vector<PanelModel::Action> PanelModel::actions(const Item& row) {
         }
     } else if (row.kind() == Item::Kind::undo) {
         const auto& undoable = saved.undoable();
-        lines.push_back(Action{.id = "undo", .title = undoable ? undoable->title() : std::string("Undo"),
+        lines.push_back(Action{.id = "undo", .title = undoable ? undoable->title()
+                                                 : tr("Undo", "Menu line: puts back what was deleted or overwritten"),
                                .keys = {"⌘", "Z"}, .run = [self] { self->undoDelete(); }});
     } else if (row.kind() == Item::Kind::showAllSaved) {
         lines.push_back(Action{.id = "showAll",

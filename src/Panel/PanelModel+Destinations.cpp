@@ -186,14 +186,14 @@ bool PanelModel::handlePicker(const Event& key, std::uint64_t modifiers) {
 }
 
 bool PanelModel::handleMenu(const Event& key, std::uint64_t modifiers, const ActionLines& linesOf) {
+    // When the menu's row left the rows the menu closed with it and has no lines: its own keys are still
+    // spent (so that Return can't go on to run the row now under the selection), every other key goes on.
     std::optional<Item> target = menuTarget();
-    // The menu's row left the rows and the menu closed with it: the key is spent, so that Return can't
-    // go on to run the row now under the selection.
-    if (!target) return true;
     std::optional<PanelKeys::Row> row = PanelKeys::decide(PanelKeys::State::menu, key.keyCode, modifiers);
     if (!row) return false;
     switch (row->command) {
     case PanelKeys::Command::runLine: {
+        if (!target) return true;
         std::vector<Action> lines = linesOf(*target);
         std::int64_t chosen = actionSelectionField.peek();
         if (chosen < 0 || static_cast<std::size_t>(chosen) >= lines.size()) return true;
@@ -206,7 +206,7 @@ bool PanelModel::handleMenu(const Event& key, std::uint64_t modifiers, const Act
     }
     case PanelKeys::Command::closeMenu: setActionsOpen(false); return true;
     case PanelKeys::Command::moveMenu:
-        setActionSelection(clamped(actionSelectionField.peek(), row->delta, linesOf(*target).size()));
+        setActionSelection(clamped(actionSelectionField.peek(), row->delta, target ? linesOf(*target).size() : 0));
         return true;
     default: return false;
     }

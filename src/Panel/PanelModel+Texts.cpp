@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 namespace norvale {
 
@@ -86,24 +87,27 @@ std::string PanelModel::detail(const SavedWindow& savedWindow) {
     return JoinedText::join({savedWindow.count(), owner, status});
 }
 
+// A window's profile name is there whenever its browser has several profiles, also when it is empty, so
+// the detail and the header keep their shape from window to window.
 std::string PanelModel::detail(const BrowserWindow& window) {
-    std::string owner;
+    std::vector<std::string> parts{window.count()};
     if (window.isPrivate) {
-        owner = tr("Incognito", "A private browser window, as Chrome calls it");
+        parts.push_back(tr("Incognito", "A private browser window, as Chrome calls it"));
     } else if (window.profile && hasSeveralProfiles(window.browser)) {
-        owner = text::label(window.profile->name);
+        parts.push_back(text::label(window.profile->name));
     }
-    std::string status;
     if (justSaved().contains(window.browser.bundleID + "|" + std::to_string(window.windowID))) {
-        status = tr("saved just now", "On a window's row: the window was saved a moment ago");
+        parts.push_back(tr("saved just now", "On a window's row: the window was saved a moment ago"));
     }
-    return JoinedText::join({window.count(), owner, status});
+    return JoinedText::joinEvery(parts);
 }
 
 std::string PanelModel::header(const BrowserWindow& window) {
-    return JoinedText::join(
-        {text::label(window.name.value_or("")), label(window.browser, window.profile, window.isPrivate),
-         window.count()});
+    std::vector<std::string> parts;
+    if (window.name) parts.push_back(text::label(*window.name));
+    parts.push_back(label(window.browser, window.profile, window.isPrivate));
+    parts.push_back(window.count());
+    return JoinedText::joinEvery(parts);
 }
 
 bool PanelModel::isOpen(const SavedWindow& savedWindow) {

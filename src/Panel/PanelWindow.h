@@ -52,7 +52,9 @@ public:
     // To the frame over `seconds`, easing out.
     virtual void animateFrame(const Rect& frame, double seconds, Completion done) = 0;
 
-    // Another window took the keyboard.
+    // Another window or app took the keyboard. Its own context menu holding the keyboard while it is
+    // open is not that: the panel still counts as the key window then, as on the Mac, where a menu never
+    // takes key status.
     std::function<void()> onResignKey;
     // A right click, or a click with Control held, at a location; true when it was taken, which keeps it
     // from the views.

@@ -5,8 +5,8 @@
 #include "Support/DiagnosticReport.h"
 
 #include "Platform/Platform.h"
-#include "Platform/SystemInfo.h"
 #include "Platform/UnifiedLog.h"
+#include "Runtime/Log.h"
 #include "Runtime/MainLoop.h"
 
 #include <fmt/format.h>
@@ -18,9 +18,6 @@
 namespace norvale::DiagnosticReport {
 
 namespace {
-
-// The subsystem the program's loggers write under when its bundle names none.
-constexpr const char* kFallbackSubsystem = "com.velmoor.Norvale";
 
 std::optional<std::string_view> levelWord(UnifiedLog::Level level) {
     using Level = UnifiedLog::Level;
@@ -55,10 +52,9 @@ std::optional<std::string> logLine(const UnifiedLog::Entry& entry) {
 }
 
 std::vector<std::string> recentLog(int minutes, int limit) {
-    std::string subsystem = platform::systemInfo().bundleIdentifier();
-    if (subsystem.empty()) subsystem = kFallbackSubsystem;
+    // The subsystem every logger of the program writes under, whatever the bundle's info list says.
     const double since = MainLoop::current().now() - static_cast<double>(minutes) * 60;
-    auto entries = platform::unifiedLog().currentProcessEntries(since, subsystem);
+    auto entries = platform::unifiedLog().currentProcessEntries(since, kBundleIdentifier);
     if (!entries) return {"The log could not be read."};
 
     std::vector<std::string> lines;

@@ -11,6 +11,7 @@
 #include "Switcher/PictureCandidate.h"
 #include "Switcher/PictureRequest.h"
 #include "Switcher/ScreenPictureSource.h"
+#include "Switcher/WindowSwitcher.h"
 
 #include <algorithm>
 #include <cmath>
@@ -431,7 +432,7 @@ void WindowChain::present() {
     if (!panel && makePanel) panel = makePanel(*this);
     showing = true;
     Screens& screens = platform::screens();
-    const Rect area = indicatorArea(screens.screens(), displayIndex, screens.mainScreen());
+    const Rect area = indicatorArea(screens.screens(), displayIndex, WindowSwitcher::screen());
     widthField.set(area.size.width);
     if (!panel) return;
     ++presentations;

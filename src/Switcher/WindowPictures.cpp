@@ -66,9 +66,9 @@ std::shared_ptr<const Image> WindowPictures::image(const std::string& key) const
 
 std::size_t WindowPictures::bytes() const {
     std::size_t total = 0;
-    // Pictures are 32-bit pixels without row padding: four bytes a pixel.
+    // As the system keeps each picture: its rows, padding included.
     for (const auto& [key, picture] : images.peek())
-        total += static_cast<std::size_t>(picture->width) * 4 * static_cast<std::size_t>(picture->height);
+        total += picture->bytesPerRow() * static_cast<std::size_t>(std::max(picture->height, 0));
     return total;
 }
 

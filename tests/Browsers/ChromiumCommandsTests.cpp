@@ -133,12 +133,14 @@ TEST_F(ChromiumCommands, ClosingSendsOneCloseEvent) {
     EXPECT_EQ(browser.window(backWindow), std::nullopt);
 }
 
-TEST_F(ChromiumCommands, CommandsToABrowserThatQuitDoNothing) {
+TEST_F(ChromiumCommands, SwitchingToABrowserThatQuitFailsNamingItAndClosingDoesNothing) {
     BrowserTab tab = tabAt(windowID, 0);
     browser.quit();
     mac.scripting().clearReceived();
-    EXPECT_TRUE(await(loop, source.activate(tab)));
-    EXPECT_TRUE(await(loop, source.raise(windowID, {})));
+    for (auto switched : {await(loop, source.activate(tab)), await(loop, source.raise(windowID, {}))}) {
+        ASSERT_FALSE(switched);
+        EXPECT_NE(switched.error().description().find("Chrome"), std::string::npos) << switched.error().description();
+    }
     EXPECT_TRUE(await(loop, source.close(tab)));
     EXPECT_TRUE(await(loop, source.closeWindow(windowID)));
     EXPECT_TRUE(mac.scripting().received().empty());
@@ -193,9 +195,14 @@ TEST_F(ChromiumCommands, OpeningRunsTheOpenToolWithItsArgumentList) {
                                                 {"-na", kChromePath, "--args", "--profile-directory=Profile 2", "--",
                                                  "https://example.com/"}}}));
 
-    // A browser the workspace doesn't know opens nothing and fails nothing.
+    // A browser the workspace doesn't know opens nothing and says so, naming it.
     ChromiumSource unknown(BrowserKind{"com.example.Nowhere", "Nowhere", "Nowhere", BrowserKind::Family::chromium, "Nowhere"});
-    EXPECT_TRUE(await(loop, unknown.open("https://example.com/", std::nullopt)));
+    auto nowhere = await(loop, unknown.open("https://example.com/", std::nullopt));
+    ASSERT_FALSE(nowhere);
+    EXPECT_NE(nowhere.error().description().find("Nowhere"), std::string::npos) << nowhere.error().description();
+    auto window = await(loop, unknown.openWindow({"https://example.com/"}, std::nullopt, 0, std::nullopt, std::nullopt));
+    ASSERT_FALSE(window);
+    EXPECT_NE(window.error().description().find("Nowhere"), std::string::npos);
     EXPECT_EQ(mac.services().tools().runs().size(), 1u);
 }
 

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <expected>
+#include <optional>
 
 namespace norvale {
 namespace {
@@ -134,6 +136,69 @@ TEST_F(TabStoreCommands, AnActivationTheBrowserFailsNotesNothingAndReadsAgain) {
     // The read shows the window gone.
     EXPECT_EQ(std::count(store.tabs().begin(), store.tabs().end(), build), 0);
     EXPECT_GT(store.tabsVersion(), version);
+}
+
+TEST_F(TabStoreCommands, SwitchingToATabOrWindowOfABrowserThatQuitReadsTheBrowsersAgain) {
+    const BrowserTab plan = named("Plan");
+    const BrowserTab docs = named("Docs");
+    auto listedOf = [&](const BrowserKind& kind) {
+        return std::count_if(store.tabs().begin(), store.tabs().end(), [&](const BrowserTab& tab) { return tab.browser == kind; });
+    };
+    chrome().quit();
+    browser(1).quit();
+    ASSERT_GT(listedOf(plan.browser), 0) << "no read yet";
+
+    finish(store.activate(plan));
+    EXPECT_EQ(listedOf(plan.browser), 0) << "the failed switch read the browsers again";
+    finish(store.show(docs.browser, docs.windowID));
+    EXPECT_EQ(listedOf(docs.browser), 0) << "the failed raise read the browsers again";
+    EXPECT_TRUE(store.recents().empty()) << "nothing was switched to";
+}
+
+TEST_F(TabStoreCommands, AClosedTabOfABrowserTheMacDoesntHaveFailsNamingItAndGoesBackWhereItWas) {
+    auto closed = [&](const std::string& bundleID, std::string title, std::string url) {
+        return BrowserTab{.browser = *registry.kind(bundleID), .windowID = 1, .tabID = "7", .index = 1,
+                          .title = std::move(title), .url = std::move(url)};
+    };
+    closedTabs.record(closed("com.vivaldi.Vivaldi", "Forum", "https://forum.test/"));
+    closedTabs.record(closed("com.google.Chrome", "Wiki", "https://wiki.test/"));
+    closedTabs.record(closed("com.vivaldi.Vivaldi", "Weather", "https://weather.test/"));
+    const std::vector<ClosedTab> before = closedTabs.entries();
+    ASSERT_EQ(before.size(), 3u);
+
+    std::optional<std::expected<void, SourceFailure>> reopened;
+    finish([](TabStore& store, ClosedTab entry, auto& out) -> Task<void> {
+        auto reopening = store.reopen(std::move(entry));
+        out.emplace(co_await std::move(reopening));
+    }(store, before[0], reopened));
+    ASSERT_TRUE(reopened);
+    ASSERT_FALSE(*reopened);
+    EXPECT_NE(reopened->error().description().find("Vivaldi"), std::string::npos) << reopened->error().description();
+    EXPECT_EQ(closedTabs.entries(), before) << "the entry is put back at the front, where it was";
+}
+
+// Every family of source answers a browser the Mac doesn't have with a failure that names it.
+TEST_F(TabStoreCommands, OpeningAPageInABrowserTheMacDoesntHaveFailsNamingIt) {
+    const std::vector<BrowserKind> missing = {
+        *registry.kind("com.vivaldi.Vivaldi"),
+        *registry.kind("com.kagi.kagimacOS"),
+        *registry.kind("org.mozilla.librewolf"),
+        BrowserKind{.bundleID = "com.example.Nowhere", .name = "Nowhere", .family = BrowserKind::Family::arc},
+        BrowserKind{.bundleID = "com.example.Elsewhere", .name = "Elsewhere", .family = BrowserKind::Family::windows},
+    };
+    for (const BrowserKind& kind : missing) {
+        SCOPED_TRACE(kind.name);
+        auto source = TabStore::makeSource(kind);
+        ASSERT_TRUE(source);
+        std::optional<BrowserSource::Result<void>> opened;
+        finish([](std::shared_ptr<BrowserSource> source, auto& out) -> Task<void> {
+            auto opening = source->open("https://example.com/", std::nullopt);
+            out.emplace(co_await std::move(opening));
+        }(source, opened));
+        ASSERT_TRUE(opened);
+        ASSERT_FALSE(*opened);
+        EXPECT_NE(opened->error().description().find(kind.name), std::string::npos) << opened->error().description();
+    }
 }
 
 TEST_F(TabStoreCommands, ShowingAWindowRaisesItAndNotesItsActiveTab) {

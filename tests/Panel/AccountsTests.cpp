@@ -20,6 +20,7 @@ using NextTarget = PanelModel::NextTarget;
 
 constexpr std::uint64_t kShift = 0x20000;
 constexpr std::uint64_t kCommand = 0x100000;
+constexpr std::uint64_t kControl = 0x40000;
 
 Event key(std::uint16_t code) { return Event{.type = EventType::keyDown, .keyCode = code}; }
 
@@ -602,6 +603,38 @@ TEST_F(ActionsMenuTest, WhenTheMenusRowLeavesTheRowsTheMenuClosesAndReturnRunsNo
     refresh();
     EXPECT_TRUE(model->handleMenu(key(36), 0, linesOf));
     EXPECT_FALSE(model->actionsOpen());
+    EXPECT_TRUE(ran.empty());
+    loop.runUntilIdle();
+    EXPECT_EQ(hidden, 0);
+}
+
+TEST_F(ActionsMenuTest, WithTheMenusRowGoneOnlyTheMenusOwnKeysAreSpentAndTheRestReachThePanel) {
+    model->setSelection(indexOf(liveTab("h1").id()));
+    model->toggleActions();
+    source(chrome.bundleID).listing = std::vector<BrowserTab>{
+        chromeTab(1, "w1", "Inbox", "https://mail.example.com/inbox", work),
+        chromeTab(3, "n1", "News", "https://news.example.com/", work),
+    };
+    refresh();
+    ASSERT_TRUE(model->actionsOpen()) << "nothing has looked at the menu's row since the read";
+    const std::int64_t before = model->selection();
+    std::size_t count = 0;
+    for (const auto& section : model->sections()) count += section.items.size();
+    ASSERT_LT(before + 1, static_cast<std::int64_t>(count));
+
+    // Control-N moves the list as the normal keys do.
+    EXPECT_TRUE(model->handle(Event{.type = EventType::keyDown, .keyCode = 45, .modifierFlags = kControl}));
+    EXPECT_EQ(model->selection(), before + 1);
+    // A letter goes on to the search field.
+    EXPECT_FALSE(model->handle(key(0)));
+    // The menu's own keys have no line to act on and are still spent.
+    model->setSelection(indexOf(liveTab("n1").id()));
+    model->toggleActions();
+    ASSERT_TRUE(model->actionsOpen());
+    source(chrome.bundleID).listing = std::vector<BrowserTab>{chromeTab(1, "w1", "Inbox", "https://mail.example.com/inbox", work)};
+    refresh();
+    EXPECT_TRUE(model->handle(key(125)));
+    EXPECT_EQ(model->actionSelection(), 0);
     EXPECT_TRUE(ran.empty());
     loop.runUntilIdle();
     EXPECT_EQ(hidden, 0);

@@ -469,10 +469,8 @@ TEST_F(PanelKeysAndMenuTest, AContextClickOnARowShowsItsLinesAsTheRowsMenu) {
 
 TEST_F(PanelKeysAndMenuTest, TheContextMenuTakingTheKeyboardLeavesThePanelShownAndKey) {
     panel->listAt = 26 + 10;
-    panel->whilePoppedUp = [&] {
-        panel->key = false;
-        panel->onResignKey();
-    };
+    // The window tells of no resign while its own menu holds the keyboard.
+    panel->whilePoppedUp = [&] { panel->key = false; };
     const int madeKey = panel->madeKey;
     EXPECT_TRUE(panel->onContextClick(Point{400, 120}));
     EXPECT_TRUE(controller.isShown());
@@ -481,7 +479,6 @@ TEST_F(PanelKeysAndMenuTest, TheContextMenuTakingTheKeyboardLeavesThePanelShownA
     // A line that hides the panel: it is not made key again.
     panel->whilePoppedUp = [&] {
         panel->key = false;
-        panel->onResignKey();
         controller.hide();
     };
     EXPECT_TRUE(panel->onContextClick(Point{400, 120}));
@@ -492,6 +489,18 @@ TEST_F(PanelKeysAndMenuTest, TheContextMenuTakingTheKeyboardLeavesThePanelShownA
     controller.show();
     panel->onResignKey();
     EXPECT_TRUE(controller.isHiding()) << "losing the keyboard otherwise still hides";
+}
+
+TEST_F(PanelKeysAndMenuTest, AnotherWindowTakingTheKeyboardWhileTheContextMenuIsOpenHidesThePanel) {
+    panel->listAt = 26 + 10;
+    panel->whilePoppedUp = [&] {
+        panel->key = false;
+        panel->onResignKey();
+    };
+    const int madeKey = panel->madeKey;
+    EXPECT_TRUE(panel->onContextClick(Point{400, 120}));
+    EXPECT_TRUE(controller.isHiding());
+    EXPECT_EQ(panel->madeKey, madeKey) << "the keyboard stays with the window that took it";
 }
 
 TEST_F(PanelKeysAndMenuTest, AContextClickOffTheRowsIsLeftToTheViews) {

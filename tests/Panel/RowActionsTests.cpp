@@ -4,6 +4,8 @@
 
 #include "RowActionsFixture.h"
 
+#include "Runtime/Localized.h"
+
 #include <gtest/gtest.h>
 
 namespace norvale::testing {
@@ -198,6 +200,14 @@ TEST_F(RowActionsTest, TheUndoLineIsNamedAfterWhatItPutsBack) {
     ASSERT_TRUE(saved.undoable());
     EXPECT_EQ(linesOf(Item{Item::UndoRow{trip}}), (Strings{"undo|" + saved.undoable()->title() + "|⌘Z|0"}));
     EXPECT_NE(saved.undoable()->title(), "Undo");
+}
+
+TEST_F(RowActionsTest, TheUndoLineWithNothingToUndoIsTranslatedToo) {
+    SavedWindow trip = savedWindow("Trip", {"https://air.example.com/"});
+    installTranslations({{"Undo", "Annuler"}}, "fr");
+    const Strings lines = linesOf(Item{Item::UndoRow{trip}});
+    installTranslations({}, "en");
+    EXPECT_EQ(lines, (Strings{"undo|Annuler|⌘Z|0"}));
 }
 
 }  // namespace

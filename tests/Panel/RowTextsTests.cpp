@@ -125,6 +125,8 @@ TEST_F(RowTextsTest, ASavedWindowWhoseWindowIsOpenSaysSo) {
 TEST_F(RowTextsTest, WindowDetailsAndHeadersNameTheProfileOnlyWhereItTellsWindowsApart) {
     BrowserWindow unnamedProfile = windowNumbered(1);
     unnamedProfile.profile->name = "";
+    BrowserWindow emptyName = windowNumbered(1);
+    emptyName.name = "";
     struct Case {
         const char* name;
         BrowserWindow window;
@@ -136,7 +138,9 @@ TEST_F(RowTextsTest, WindowDetailsAndHeadersNameTheProfileOnlyWhereItTellsWindow
         {"a private window", windowNumbered(3), "1 tab \u00B7 Incognito", "Incognito \u00B7 1 tab"},
         {"a browser with one account", windowNumbered(10), "2 tabs", "Safari \u00B7 2 tabs"},
         {"a named window", windowNumbered(11), "1 tab", "Reading \u00B7 Safari \u00B7 1 tab"},
-        {"a profile without a name", unnamedProfile, "2 tabs", "2 tabs"},
+        // An empty name or label still counts as present, with its separator.
+        {"a profile without a name", unnamedProfile, "2 tabs \u00B7 ", " \u00B7 2 tabs"},
+        {"a window named with nothing", emptyName, "2 tabs \u00B7 Work", " \u00B7 Work \u00B7 2 tabs"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

@@ -82,6 +82,23 @@ TEST_F(SimUpdateFrameworkTest, AFindInFocusAndACheckTheUserAskedForAreShownByThe
     EXPECT_EQ(run(), std::vector<std::string>{"finish"});
 }
 
+TEST_F(SimUpdateFrameworkTest, ACheckTheUserAskedForIsAnsweredOnTheDesktop) {
+    ASSERT_TRUE(controller->startUpdater());
+    run();
+    desktop.clearJournal();
+    controller->checkForUpdates();
+    run();
+    framework().withdraw();
+    controller->checkForUpdates();
+    run();
+    const auto journal = desktop.journal();
+    ASSERT_EQ(journal.size(), 2u) << ::testing::PrintToString(journal);
+    EXPECT_NE(journal[0].find("Norvale 2.4"), std::string::npos) << journal[0];
+    EXPECT_NE(journal[0].find("available"), std::string::npos) << journal[0];
+    EXPECT_NE(journal[1].find("up to date"), std::string::npos) << journal[1];
+    EXPECT_NE(journal[1].find("Norvale 1.0"), std::string::npos) << journal[1];
+}
+
 TEST_F(SimUpdateFrameworkTest, ScheduledChecksNeedTheAutomaticSwitch) {
     ASSERT_TRUE(controller->startUpdater());
     run();
@@ -93,7 +110,7 @@ TEST_F(SimUpdateFrameworkTest, TheSwitchesAreKeptInTheProgramsDefaults) {
     controller->setAutomaticallyChecksForUpdates(true);
     controller->setAutomaticallyDownloadsUpdates(true);
     SimDefaults restarted(home.path());
-    SimUpdateFramework again(restarted.standard());
+    SimUpdateFramework again(desktop, services->systemInfo(), restarted.standard());
     auto second = again.makeController(true, &driver);
     EXPECT_TRUE(second->automaticallyChecksForUpdates());
     EXPECT_TRUE(second->automaticallyDownloadsUpdates());

@@ -97,13 +97,21 @@ TEST_F(RecentLog, TheProgramsLinesAndTheSystemsOwnComeInTimeOrder) {
     EXPECT_TRUE(lines[2].ends_with("added later"));
 }
 
-TEST_F(RecentLog, ReadsUnderTheFallbackSubsystemWhenTheBundleHasNoIdentifier) {
-    mac.services().systemInfo().change([](auto& machine) { machine.bundleInfo.erase("CFBundleIdentifier"); });
-    logged(5, "under the bundle's identifier");
-    systemLog().add(Entry{Kind::message, Level::error, loop.now() - 5, "com.velmoor.Norvale", "Chain", "fallback"});
-    auto lines = DiagnosticReport::recentLog(30, 300);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(lines.front().ends_with(" ERROR [Chain] fallback")) << lines.front();
+TEST_F(RecentLog, ReadsTheSubsystemTheProgramsLoggersWriteUnderWhateverTheBundleSays) {
+    const std::optional<std::string> identifiers[] = {std::nullopt, std::string("com.example.Renamed")};
+    for (const auto& identifier : identifiers) {
+        SCOPED_TRACE(identifier.value_or("no identifier"));
+        LogStore::shared().clear();
+        mac.services().systemInfo().change([&](auto& machine) {
+            if (identifier) machine.bundleInfo["CFBundleIdentifier"] = *identifier;
+            else machine.bundleInfo.erase("CFBundleIdentifier");
+        });
+        Logger(kBundleIdentifier, "Chain").notice("the program's own");
+        systemLog().add(Entry{Kind::message, Level::error, loop.now(), "com.velmoor.Norvale", "Chain", "another's"});
+        auto lines = DiagnosticReport::recentLog(30, 300);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(lines.front().ends_with(" note [Chain] the program's own")) << lines.front();
+    }
 }
 
 TEST_F(RecentLog, ALogThatCannotBeReadSaysSo) {

@@ -496,6 +496,20 @@ TEST_F(WindowChainStepping, WithoutAPanelFactoryTheChainStepsAndRaisesAlone) {
     EXPECT_TRUE(chain.stops().empty()) << "the burst ends as it would with a strip";
 }
 
+TEST_F(WindowChainStepping, WithoutTheStopsDisplayTheStripGoesToTheScreenTheSwitcherWouldPick) {
+    desktop().setScreens({Screen{.frame = {{0, 0}, {1440, 900}}, .visibleFrame = {{0, 0}, {1440, 900}}},
+                          Screen{.frame = {{1440, 0}, {1920, 1080}}, .visibleFrame = {{1440, 0}, {1920, 1055}}}});
+    // The front app's window is on the second screen; the chain can't tell which display holds it.
+    Item far = window("com.example.far", "Far", {{1600, 200}, {600, 400}});
+    desktop().activate(pidOf(far));
+    chain.displays = [] { return std::vector<Rect>{}; };
+
+    pressKey(+1, right);
+    releaseKey(right);
+    ASSERT_TRUE(chain.isShowing());
+    EXPECT_EQ(chain.width(), 1920);
+}
+
 TEST_F(WindowChainStepping, NoStopsMeansAPressRaisesAndShowsNothing) {
     rows.clear();
     pressKey(+1, right);

@@ -127,6 +127,21 @@ TEST_F(WindowPicturesTest, RoundStoresItsPicturesAtTheScreensScaleAndLogsWhatItT
     EXPECT_EQ(logLines(), (std::vector<std::string>{"Pictures: 2 of 3 windows in 250 ms, 1531 KB kept"}));
 }
 
+TEST_F(WindowPicturesTest, TheMemoryKeptCountsEachPicturesRowsAsTheSystemPadsThem) {
+    pictures.fill(requests(0, 2), 1);
+    loop.runUntilIdle();
+    FakeSource::Call& call = *source->calls[0];
+    WindowPicture padded = picture(7, 3, "padded");
+    auto image = *padded.image;
+    image.rowBytes = 64;
+    call.each("k0", WindowPicture{std::make_shared<const Image>(std::move(image))});
+    call.each("k1", picture(4, 4, "packed"));
+    call.finished.resolve();
+    loop.runUntilIdle();
+    // Bytes per row times height: 64 x 3 for the padded picture, 16 x 4 for the packed one.
+    EXPECT_EQ(pictures.bytes(), 64u * 3 + 16u * 4);
+}
+
 TEST_F(WindowPicturesTest, FillWithNoRequestsEmptiesTheCacheAndStartsNothing) {
     pictures.fill(requests(0, 2), 1);
     loop.runUntilIdle();

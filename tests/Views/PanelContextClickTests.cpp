@@ -82,6 +82,22 @@ TEST_F(PanelContextClick, ARightClickOnARowShowsItsLinesWithTheRowAsTheMenusTarg
     EXPECT_TRUE(controller.isShown()) << "the menu leaves the panel open";
 }
 
+TEST_F(PanelContextClick, AnotherWindowTakingTheKeyboardWhileTheMenuIsOpenHidesThePanelForGood) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel()));
+    QWidget other;
+    other.resize(200, 100);
+    QTimer::singleShot(0, [&] {
+        other.show();
+        other.activateWindow();
+        (void)QTest::qWaitForWindowActive(&other);
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    rightClick(QPoint(300, 56 + 80));
+    loop.runUntilIdle();
+    EXPECT_FALSE(controller.isShown());
+    EXPECT_FALSE(panel().isActiveWindow()) << "the panel doesn't take the keyboard back";
+}
+
 TEST_F(PanelContextClick, ARightClickOnTheHeaderOrOutsideTheListGoesToTheViews) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panel()));
     rightClick(QPoint(300, 56 + 10));

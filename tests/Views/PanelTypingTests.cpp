@@ -158,5 +158,22 @@ TEST_F(PanelTyping, WhileTheActionsMenuIsOpenTypedArrowsMoveItsHighlight) {
     EXPECT_FALSE(controller.menuPanel()->isVisible());
 }
 
+TEST_F(PanelTyping, TypingIntoTheRenameFieldReplacesTheNameItStartsWith) {
+    controller.show();
+    loop.runUntilIdle();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel()));
+    auto stored = world.saved.add(SavedWindow{.name = "Trip to Porto", .browser = "com.google.Chrome",
+                                              .tabs = {SavedTab{"Flights", "https://air.test/"}}});
+    ASSERT_TRUE(stored);
+    model->beginRename(*stored);
+    loop.runUntilIdle();
+    QCoreApplication::processEvents();
+    QWidget* field = QApplication::focusWidget();
+    ASSERT_NE(field, nullptr) << "the rename field has the focus";
+    QTest::keyClicks(field, "Porto weekend");
+    loop.runUntilIdle();
+    EXPECT_EQ(model->renameText(), "Porto weekend");
+}
+
 }  // namespace
 }  // namespace norvale

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -405,6 +406,62 @@ TEST_F(PanelViewsTest, DestinationLinesAre44HighAndAClickWithoutASelectedRowDoes
     list.click(0);
     loop.runUntilIdle();
     EXPECT_EQ(hidden, 0);
+}
+
+// A browser that opens pages and writes down which.
+class PageRecordingSource : public testing::ScriptedSource {
+public:
+    using ScriptedSource::ScriptedSource;
+    Task<Result<void>> open(std::string address, std::optional<Profile>) override {
+        opened.push_back(std::move(address));
+        co_return Result<void>{};
+    }
+    std::vector<std::string> opened;
+};
+
+class DestinationClickTest : public PanelViewsTest {
+protected:
+    // Sources made from now on record the pages they open; the fixture's own were made before.
+    std::shared_ptr<testing::ScriptedSource> makeScripted(const BrowserKind& kind) override {
+        auto made = std::make_shared<PageRecordingSource>(kind);
+        recording[kind.bundleID] = made;
+        return made;
+    }
+    std::int64_t indexOf(const std::string& rowID) {
+        std::int64_t index = 0;
+        for (const auto& section : model->sections()) {
+            for (const auto& item : section.items) {
+                if (item.id() == rowID) return index;
+                ++index;
+            }
+        }
+        ADD_FAILURE() << "no row " << rowID;
+        return -1;
+    }
+    std::map<std::string, std::shared_ptr<PageRecordingSource>> recording;
+};
+
+TEST_F(DestinationClickTest, AClickOpensThePageOfTheRowThePickerWasOpenedForAfterAReadMovedTheRows) {
+    const BrowserTab design = liveTab("c2");
+    model->setSelection(indexOf(Item{design}.id()));
+    model->chooseDestination();
+    ASSERT_TRUE(model->destinations().has_value());
+    const BrowserKind brave = *registry.kind("com.brave.Browser");
+    DestinationList list(model, {PanelModel::Destination{brave, std::nullopt}});
+
+    // A read lands while the picker is open: the tab listed first is gone, the rows move up and the
+    // selection now stands on another row.
+    auto listing = *scripted(chrome.bundleID).listing;
+    listing.erase(listing.begin());
+    scripted(chrome.bundleID).listing = listing;
+    refresh();
+    ASSERT_TRUE(model->selected());
+    ASSERT_NE(model->selected()->id(), Item{design}.id());
+
+    list.click(0);
+    loop.runUntilIdle();
+    ASSERT_TRUE(recording.contains(brave.bundleID));
+    EXPECT_EQ(recording[brave.bundleID]->opened, std::vector<std::string>{design.url});
 }
 
 }  // namespace

@@ -87,7 +87,9 @@ void DestinationList::select() {
 
 void DestinationList::click(std::size_t index) {
     if (index >= destinations.size()) return;
-    auto row = model->selected();
+    // The picker's own row, as Return takes it: a read that landed meanwhile may have moved the rows
+    // under the selection.
+    auto row = model->menuTarget();
     if (!row) return;
     model->open(*row, destinations[index]);
 }

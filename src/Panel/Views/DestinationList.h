@@ -2,8 +2,9 @@
 
 // The "Open in" picker drawn in place of the result list: a first header "Open in", then one line per
 // browser or profile the selected row's page can be opened in (its browser icon, its name, the browser's
-// name in the secondary colour), the model's picker selection highlighted. A click opens the selected
-// row's page there; with no selected row it does nothing. With no destination it says so.
+// name in the secondary colour), the model's picker selection highlighted. A click opens the page of the
+// row the picker was opened for there; when that row is gone it does nothing. With no destination it
+// says so.
 
 #include "Panel/PanelModel.h"
 #include "Runtime/Observed.h"

@@ -13,6 +13,10 @@
 #include "Platform/Qt/QtMenu.h"
 #include "Views/GlassView.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QWindow>
 #include <QVBoxLayout>
 
 namespace norvale {
@@ -23,9 +27,22 @@ constexpr Rect kSearchPanelRect{{0, 0}, {750, 164}};
 
 SwitcherPanel::SwitcherPanel(const Rect& contentRect)
     : QtPanel(contentRect, QtPanel::Options{.level = 3, .hasShadow = true, .movableByWindowBackground = true}) {
+    // The toolkit's context menu takes the keyboard as a window of its own, owned by the panel. The panel
+    // counts as key while its menu has the keyboard, and loses it when the keyboard goes on from the menu
+    // to another window, or to another app.
     QtPanel::onResignKey = [this] {
-        if (PanelWindow::onResignKey) PanelWindow::onResignKey();
+        if (menuHasKeyboard()) {
+            keyWithMenu = true;
+            return;
+        }
+        resignKey();
     };
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (keyWithMenu && focused && focused != windowHandle() && !menuHasKeyboard()) resignKey();
+    });
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (keyWithMenu && state != Qt::ApplicationActive) resignKey();
+    });
     QtPanel::onContextClick = [this](QPoint point) {
         return PanelWindow::onContextClick && PanelWindow::onContextClick(Point{double(point.x()), height() - double(point.y())});
     };
@@ -48,6 +65,19 @@ std::optional<double> SwitcherPanel::listY(Point location) const {
 
 void SwitcherPanel::popUpMenu(const std::vector<PanelModel::Action>& lines, Point location) {
     QtMenu::popUp(RowMenu::menu(lines), QPoint(int(location.x), int(height() - location.y)), this);
+    keyWithMenu = false;
+}
+
+bool SwitcherPanel::menuHasKeyboard() const {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activeWindow());
+    for (QWidget* owner = menu ? menu->parentWidget() : nullptr; owner; owner = owner->parentWidget())
+        if (owner == this) return true;
+    return false;
+}
+
+void SwitcherPanel::resignKey() {
+    keyWithMenu = false;
+    if (PanelWindow::onResignKey) PanelWindow::onResignKey();
 }
 
 std::unique_ptr<PanelWindow> SwitcherPanel::makeSearchPanel() {

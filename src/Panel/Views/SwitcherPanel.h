@@ -3,8 +3,8 @@
 // The floating panel of the search panel and the window switcher: a borderless panel on the floating
 // level that joins every space, takes the keyboard without activating the program and is never main,
 // clear behind its translucent view, with a shadow, moved by dragging its background. A right click or a
-// Control-click is offered to `onContextClick` first (QtPanel), and losing the keyboard is told to the
-// controller. For the search panel its content is a glass background with corners of 26 points.
+// Control-click is offered to `onContextClick` first (QtPanel), and losing the keyboard to another window
+// or app is told to the controller (its own context menu taking it is not). For the search panel its content is a glass background with corners of 26 points.
 
 #include "Panel/PanelWindow.h"
 #include "Panel/Views/SwitcherView.h"
@@ -49,8 +49,14 @@ public:
     void animateFrame(const Rect& frame, double seconds, Completion done) override;
 
 private:
+    // The context menu it popped up is the active window.
+    bool menuHasKeyboard() const;
+    void resignKey();
+
     GlassView* glass = nullptr;
     SwitcherView* view = nullptr;
+    // The menu took the keyboard from the panel, which still counts as key.
+    bool keyWithMenu = false;
 };
 
 }  // namespace norvale

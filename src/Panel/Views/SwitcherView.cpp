@@ -177,6 +177,9 @@ void SwitcherView::refresh() {
             const auto token = model.focusToken();
             if ((focusToken && *focusToken != token) || (renameKnown && renamed != renameID))
                 searchField->setFocus(Qt::OtherFocusReason);
+            // A rename starts with the saved name selected, as the platform's fields take the focus, so
+            // that typing replaces it.
+            if (renamed && renamed != renameID) searchField->selectAll();
             focusToken = token;
             renameID = renamed;
             renameKnown = true;

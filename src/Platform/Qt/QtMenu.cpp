@@ -1,5 +1,7 @@
 #include "Platform/Qt/QtMenu.h"
 
+#include "Runtime/Localized.h"
+
 #include <QAction>
 #include <QIcon>
 #include <QImage>
@@ -17,6 +19,14 @@ constexpr std::array<std::pair<std::uint64_t, const char*>, 4> modifierGlyphs{{
     {0x20000, "⇧"},
     {0x100000, "⌘"},
 }};
+
+constexpr std::array<std::pair<char16_t, const char*>, 8> keyGlyphs{{
+    {u'\r', "↩"}, {u'\t', "⇥"}, {u'\b', "⌫"}, {u'\x1b', "⎋"},
+    {0xF700, "↑"}, {0xF701, "↓"}, {0xF702, "←"}, {0xF703, "→"},
+}};
+// The private characters the system gives F1 and F12 as key equivalents; the keys between follow in order.
+constexpr char16_t kF1 = 0xF704;
+constexpr char16_t kF12 = 0xF70F;
 
 QIcon icon(const Image& image) {
     if (image.isEmpty() || image.argb.size() < std::size_t(image.width) * std::size_t(image.height)) return {};
@@ -56,11 +66,15 @@ QString QtMenu::keyEquivalentText(const MenuItem& item) {
     QString text;
     for (const auto& [bit, glyph] : modifierGlyphs)
         if (item.modifiers & bit) text += QString::fromUtf8(glyph);
-    // Return and the arrow keys' function-key characters show as the glyphs engraved on them.
+    // Keys that type no visible character show as the glyphs engraved on them, the space bar by its
+    // name and the function keys' private characters as F1 to F12.
     const QString key = QString::fromStdString(item.keyEquivalent);
-    if (key == QStringLiteral("\r")) return text + QStringLiteral("↩");
-    if (key == QChar(0xF700)) return text + QStringLiteral("↑");
-    if (key == QChar(0xF701)) return text + QStringLiteral("↓");
+    for (const auto& [character, glyph] : keyGlyphs)
+        if (key == QChar(character)) return text + QString::fromUtf8(glyph);
+    if (key == QStringLiteral(" "))
+        return text + QString::fromStdString(tr("Space", "The space bar, in a shortcut like ⌥Space, as macOS names the key"));
+    if (key.size() == 1 && key[0].unicode() >= kF1 && key[0].unicode() <= kF12)
+        return text + QStringLiteral("F%1").arg(key[0].unicode() - kF1 + 1);
     return text + key.toUpper();
 }
 

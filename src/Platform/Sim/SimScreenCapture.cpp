@@ -130,6 +130,8 @@ std::expected<Image, CaptureError> SimScreenCapture::captureWindow(std::uint32_t
         return std::unexpected(CaptureError{kInternalError, "The capture failed."});
     }
     Image picture{configuration.width, configuration.height, {}, window->title};
+    // The system's capture buffers start every row on a 64-byte boundary.
+    picture.rowBytes = (configuration.width * 4 + 63) / 64 * 64;
     std::uint32_t fill = colourFor(window->title);
     std::uint32_t bar = lighter(fill);
     double scale = window->frame.size.height > 0 ? configuration.height / window->frame.size.height : 1;

@@ -11,7 +11,7 @@ SimServices::SimServices(SimDesktop& desktop, std::filesystem::path home, Tools*
       toolsService(desktop, fallbackTools),
       fileManagerService(homeFolder),
       screenCaptureService(desktop),
-      updateService(defaultsStore.standard()) {}
+      updateService(desktop, systemInfoService, defaultsStore.standard()) {}
 
 void SimServices::fill(Platform& platform) {
     platform.defaults = &defaultsStore;

@@ -1,8 +1,25 @@
 #include "Platform/Sim/SimUpdateFramework.h"
 
+#include "Platform/Sim/SimDesktop+State.h"
+#include "Platform/Sim/SimSystemInfo.h"
 #include "Runtime/MainLoop.h"
 
+#include <fmt/format.h>
+
 namespace norvale::sim {
+
+namespace {
+
+// What the framework shows in answer to a check the user asked for: the update it found, or that the
+// version running is the newest.
+std::string answer(const SimSystemInfo& system, const std::optional<UpdateItem>& found) {
+    const std::string name = system.infoText("CFBundleName").value_or("The app");
+    const std::string version = system.infoText("CFBundleShortVersionString").value_or("?");
+    if (!found) return fmt::format("Update check: {} {} is up to date", name, version);
+    return fmt::format("Update check: {} {} is available, this is {}", name, found->displayVersionString, version);
+}
+
+}  // namespace
 
 struct SimUpdateFramework::Shared {
     std::mutex mutex;
@@ -43,8 +60,9 @@ struct SimUpdateFramework::Shared {
 
 class SimUpdateFramework::Controller : public UpdaterController {
 public:
-    Controller(std::shared_ptr<Shared> shared, DefaultsDomain& defaults, std::uint64_t number)
-        : shared(std::move(shared)), defaults(defaults), number(number) {}
+    Controller(std::shared_ptr<Shared> shared, SimDesktop& desktop, const SimSystemInfo& system, DefaultsDomain& defaults,
+               std::uint64_t number)
+        : shared(std::move(shared)), desktop(desktop), system(system), defaults(defaults), number(number) {}
     ~Controller() override {
         std::lock_guard lock(shared->mutex);
         if (shared->controller == number) {
@@ -80,7 +98,7 @@ public:
             if (!shared->started) return;
             ++shared->userChecks;
         }
-        Shared::toDelegate(shared, [](UpdateUserDriverDelegate& delegate, Shared& state) {
+        Shared::toDelegate(shared, [&desktop = desktop, &system = system](UpdateUserDriverDelegate& delegate, Shared& state) {
             std::optional<UpdateItem> found;
             {
                 std::lock_guard lock(state.mutex);
@@ -88,6 +106,7 @@ public:
                 state.session = found;
                 state.shown = found;
             }
+            desktop.access()->record.note(answer(system, found));
             // Up to date: the framework says so itself and the session ends.
             if (!found) {
                 delegate.willFinishUpdateSession();
@@ -108,19 +127,21 @@ public:
 
 private:
     std::shared_ptr<Shared> shared;
+    SimDesktop& desktop;
+    const SimSystemInfo& system;
     DefaultsDomain& defaults;
     std::uint64_t number;
 };
 
-SimUpdateFramework::SimUpdateFramework(DefaultsDomain& programDefaults)
-    : defaults(programDefaults), shared(std::make_shared<Shared>()) {}
+SimUpdateFramework::SimUpdateFramework(SimDesktop& desktop, SimSystemInfo& system, DefaultsDomain& programDefaults)
+    : desktop(desktop), system(system), defaults(programDefaults), shared(std::make_shared<Shared>()) {}
 
 std::unique_ptr<UpdaterController> SimUpdateFramework::makeController(bool startingUpdater,
                                                                       UpdateUserDriverDelegate* userDriverDelegate) {
     std::unique_ptr<Controller> controller;
     {
         std::lock_guard lock(shared->mutex);
-        controller = std::make_unique<Controller>(shared, defaults, ++shared->made);
+        controller = std::make_unique<Controller>(shared, desktop, system, defaults, ++shared->made);
         shared->controller = shared->made;
         shared->delegate = userDriverDelegate;
         shared->started = false;

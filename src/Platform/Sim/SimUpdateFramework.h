@@ -1,7 +1,8 @@
 #pragma once
 
 // The simulated software-update framework. Its feed holds at most one update, which the test publishes.
-// A check the user asks for (`checkForUpdates`) shows a found update itself; a scheduled check (run by
+// A check the user asks for (`checkForUpdates`) shows a found update itself, and its answer (the update,
+// or that the program is up to date) goes into the desktop's journal; a scheduled check (run by
 // the test, as the framework's timer would) asks the user driver whether to show it; the user's attention
 // and the end of the session are the test's to trigger. Every call to the user driver is posted to the
 // main loop, as the framework makes them there. The two automatic switches live in the program's own
@@ -16,13 +17,17 @@
 
 namespace norvale::sim {
 
+class SimDesktop;
+class SimSystemInfo;
+
 class SimUpdateFramework : public UpdateFramework {
 public:
     // The framework's own keys in the program's defaults.
     static constexpr const char* kAutomaticChecksKey = "SUAutomaticChecks";
     static constexpr const char* kAutomaticDownloadsKey = "SUAutomaticDownloads";
 
-    explicit SimUpdateFramework(DefaultsDomain& programDefaults);
+    // The framework answers on `desktop`'s journal and names the program as `system` describes its bundle.
+    SimUpdateFramework(SimDesktop& desktop, SimSystemInfo& system, DefaultsDomain& programDefaults);
 
     std::unique_ptr<UpdaterController> makeController(bool startingUpdater,
                                                       UpdateUserDriverDelegate* userDriverDelegate) override;
@@ -53,6 +58,8 @@ public:
 private:
     class Controller;
 
+    SimDesktop& desktop;
+    SimSystemInfo& system;
     DefaultsDomain& defaults;
     std::shared_ptr<Shared> shared;
 };

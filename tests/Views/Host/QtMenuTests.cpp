@@ -56,6 +56,15 @@ TEST(QtMenu, KeyEquivalentsShowTheModifierGlyphsInTheSystemsOrder) {
         {"\r", 0x100000, "⌘↩"},
         {"\xEF\x9C\x80", 0x100000 | 0x80000, "⌥⌘↑"},
         {"\xEF\x9C\x81", 0x100000 | 0x80000, "⌥⌘↓"},
+        // Keys that type no visible character are named as the system's menus name them.
+        {" ", 0x80000, "⌥Space"},
+        {"\t", 0x80000, "⌥⇥"},
+        {"\b", 0x100000, "⌘⌫"},
+        {"\x1b", 0x40000 | 0x80000, "⌃⌥⎋"},
+        {"\xEF\x9C\x82", 0x40000 | 0x80000, "⌃⌥←"},
+        {"\xEF\x9C\x83", 0x40000 | 0x80000, "⌃⌥→"},
+        {"\xEF\x9C\x84", 0x80000, "⌥F1"},
+        {"\xEF\x9C\x8F", 0, "F12"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QtMenu::keyEquivalentText(keyed(c.key, c.modifiers)), c.expected);
