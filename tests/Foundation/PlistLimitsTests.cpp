@@ -2,6 +2,7 @@
 // refused without a crash, and a list that is read can always be written and read back.
 
 #include "Foundation/PlistFile.h"
+#include "Foundation/PlistShape.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,56 @@ TEST(PlistLimits, NestingAsDeepAsPreferencesGoReadsInBothForms) {
     auto binary = plist::decode(plist::encode(*read, PlistFormat::binary));
     ASSERT_TRUE(binary);
     EXPECT_EQ(*binary, *read);
+}
+
+// The writer stores equal values once; the reader counts every place they stand. Both keep to the same
+// limits: whatever the writer takes reads back, and what it refuses the reader would have refused.
+TEST(PlistLimits, TheWriterAndTheReaderAgreeOnHowLargeAListMayBe) {
+    const std::string longText(1 << 20, 'a');
+    struct Case {
+        const char* what;
+        PlistValue value;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"17,000 equal Booleans", PlistValue(PlistValue::Array(17000, PlistValue(true))), true},
+        {"every value but the array itself at the limit",
+         PlistValue(PlistValue::Array(plist::kMaxValues - 1, PlistValue(true))), true},
+        {"one value past the limit", PlistValue(PlistValue::Array(plist::kMaxValues, PlistValue(true))), false},
+        {"a long text shared up to the byte limit",
+         PlistValue(PlistValue::Array(plist::kMaxBytes / longText.size(), PlistValue(longText))), true},
+        {"one more copy of it", PlistValue(PlistValue::Array(plist::kMaxBytes / longText.size() + 1, PlistValue(longText))),
+         false},
+        {"keys count as values",
+         [] {
+             PlistValue::Dictionary members;
+             for (std::uint64_t i = 0; i < plist::kMaxValues / 2; ++i) members.emplace(std::to_string(i), true);
+             return PlistValue(std::move(members));
+         }(),
+         false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(!plist::sizeFault(c.value), c.fits) << c.what;
+        const std::string binary = plist::encode(c.value, PlistFormat::binary);
+        auto read = plist::decode(binary);
+        EXPECT_EQ(read.has_value(), c.fits) << c.what;
+        if (read) {
+            EXPECT_EQ(*read, c.value) << c.what;
+        }
+    }
+}
+
+TEST(PlistLimits, AListTheReaderWouldRefuseIsNeverWrittenAndTheOldFileStays) {
+    auto folder = std::filesystem::path(testing::TempDir()) / "plist-limits-size-test";
+    std::filesystem::create_directories(folder);
+    auto path = folder / "domain.plist";
+    PlistValue kept(PlistValue::Dictionary{{"pins", "kept"}});
+    ASSERT_TRUE(plist::writeFile(path, kept));
+    auto refused = plist::writeFile(
+        path, PlistValue(PlistValue::Dictionary{{"flags", PlistValue::Array(plist::kMaxValues, PlistValue(true))}}));
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().description.find("values"), std::string::npos) << refused.error().description;
+    EXPECT_EQ(*plist::readFile(path), kept);
 }
 
 TEST(PlistLimits, TextThatCantBeStoredIsNeverWrittenAndTheOldFileStays) {
