@@ -4,6 +4,7 @@
 #include "Platform/Screens.h"
 #include "Platform/Workspace.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -86,6 +87,14 @@ TEST_F(SimSceneTest, BadScenesAreRefusedWithWhereTheyWentWrong) {
         EXPECT_EQ(loaded.error().message, c.message) << c.scene;
     }
     EXPECT_FALSE(std::filesystem::exists(home.parent_path() / "outside.txt"));
+}
+
+TEST_F(SimSceneTest, AnAppWithAPathAndNoNameIsPlacedAtItsPath) {
+    load(R"({"apps": [{"path": "/Applications/Utilities/Console.app", "bundleIdentifier": "com.example.console"}]})");
+    auto running = platform::workspace().runningApplications();
+    auto console = std::ranges::find(running, std::string("com.example.console"), &RunningApplication::bundleIdentifier);
+    ASSERT_NE(console, running.end());
+    EXPECT_EQ(console->bundlePath, "/Applications/Utilities/Console.app");
 }
 
 TEST_F(SimSceneTest, BuiltInDefaultSceneLoadsAndMatchesTheSceneFile) {

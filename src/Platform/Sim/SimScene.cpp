@@ -263,7 +263,8 @@ std::expected<void, SceneFailure> SimScene::load(const nlohmann::json& scene, Si
         if (!name && !path) return fail(where, "needs a name or a path");
 
         SimDesktop::Bundle bundle;
-        bundle.path = path.value_or(fmt::format("/Applications/{}.app", *name));
+        // Only an app without a path is placed by its name.
+        bundle.path = path ? *path : fmt::format("/Applications/{}.app", *name);
         bundle.info.identifier = identifier;
         bundle.info.name = name;
         bundle.info.displayName = displayName;
