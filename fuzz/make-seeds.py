@@ -230,10 +230,10 @@ put("defaults", "not-utf8-key.xml",
 
 # The reader counts every place a shared value stands, and the writer keeps to the same limits: 17,000
 # equal values as a hand edit leaves them (the binary form stores one), and lists at the limit and one
-# past it (an array and its 131,071 or 131,072 members, the largest and one more than a list may hold).
+# past it (an array and its 65,535 or 65,536 members, the largest and one more than a list may hold).
 put("defaults", "equal-true-17000.xml", plistlib.dumps({"flags": [True] * 17000}, fmt=plistlib.FMT_XML))
-put("defaults", "values-at-the-limit.bplist", plistlib.dumps([True] * (2**17 - 1), fmt=plistlib.FMT_BINARY))
-put("defaults", "values-past-the-limit.bplist", plistlib.dumps([True] * 2**17, fmt=plistlib.FMT_BINARY))
+put("defaults", "values-at-the-limit.bplist", plistlib.dumps([True] * (2**16 - 1), fmt=plistlib.FMT_BINARY))
+put("defaults", "values-past-the-limit.bplist", plistlib.dumps([True] * 2**16, fmt=plistlib.FMT_BINARY))
 
 # Addresses, typed text, the search.
 for name, text in {"https": "https://user:pw@www.Example.com:8443/a%20b/c?q=1&authuser=2&x#frag",

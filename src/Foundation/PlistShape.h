@@ -23,10 +23,11 @@ namespace norvale::plist {
 
 // Deeper than any preferences domain or info list is nested.
 inline constexpr std::size_t kMaxDepth = 512;
-// Values once read, every dictionary key and every copy of a shared object counted. Eight times a domain
-// of 16,000 settings; the library's dictionaries slow down past this (131,072 keys take about a second to
-// read and write back, a million over two minutes).
-inline constexpr std::uint64_t kMaxValues = 1 << 17;
+// Values once read, every dictionary key and every copy of a shared object counted. Four times a domain
+// of 16,000 settings, and still read, converted and written back in a moment: the library reads each
+// reference to a shared object anew, and its dictionaries slow down past this (65,536 keys take half a
+// second to read and write back, a million over two minutes).
+inline constexpr std::uint64_t kMaxValues = 1 << 16;
 // Bytes of text and data once read, every copy counted, as the binary form stores them: one a character
 // for ASCII text, two a UTF-16 unit for other text. Far beyond any preferences domain; a few hundred
 // references to one large text would otherwise take gigabytes.

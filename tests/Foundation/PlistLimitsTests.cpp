@@ -35,6 +35,8 @@ TEST(PlistLimits, ListsThatBrokeTheReaderAreRefused) {
     for (const Case& c : {Case{"nested-30000.bplist", "binary arrays nested 30,000 deep"},
                           Case{"nested-30000.xml", "XML arrays nested 30,000 deep"},
                           Case{"shared-40-levels.bplist", "40 arrays each holding the next twice"},
+                          Case{"shared-arrays-expanding-to-131071-values.bplist",
+                               "arrays shared until 131,071 values, ten seconds to read"},
                           Case{"nul-in-string.xml", "a NUL inside a string"},
                           Case{"nul-in-binary-key.bplist", "a NUL inside a key of the binary form"},
                           Case{"not-utf8-string.xml", "a string that isn't UTF-8"},
