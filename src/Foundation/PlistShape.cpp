@@ -18,10 +18,13 @@ std::string tooLarge() {
 }
 
 // Elements open at once, counted over every tag: containers, and the leaves inside the deepest of them.
+// Every element but the "plist" around them is one value once read, a key included: a list with too many
+// is refused before the library, which slows down with the size of a dictionary, reads it.
 std::optional<std::string> xmlFault(std::string_view text) {
     // No XML holds a raw NUL; the library would keep a key only up to it.
     if (text.find('\0') != std::string_view::npos) return std::string("The property list holds a NUL character.");
     std::size_t depth = 0;
+    std::uint64_t elements = 0;
     std::size_t at = 0;
     auto skipPast = [&](std::string_view end) {
         auto found = text.find(end, at);
@@ -56,6 +59,7 @@ std::optional<std::string> xmlFault(std::string_view text) {
             }
             bool selfClosing = end < text.size() && text[end - 1] == '/';
             if (!selfClosing && ++depth > kMaxDepth) return tooDeep();
+            if (!rest.starts_with("<plist") && ++elements > kMaxValues) return tooMany();
             at = end;
         }
     }

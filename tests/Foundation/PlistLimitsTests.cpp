@@ -116,6 +116,22 @@ TEST(PlistLimits, TheWriterAndTheReaderAgreeOnHowLargeAListMayBe) {
     }
 }
 
+TEST(PlistLimits, AnXmlListOfTooManyValuesIsRefusedBeforeItIsRead) {
+    auto list = [](std::uint64_t keys) {
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>";
+        for (std::uint64_t i = 0; i < keys; ++i) xml += "<key>k" + std::to_string(i) + "</key><true/>";
+        return xml + "</dict></plist>";
+    };
+    // The dictionary, then a key and a value each.
+    const std::uint64_t fitting = (plist::kMaxValues - 1) / 2;
+    auto read = plist::decode(list(fitting));
+    ASSERT_TRUE(read) << read.error().description;
+    EXPECT_EQ(read->dictionary()->size(), fitting);
+    auto refused = plist::decode(list(fitting + 1));
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().description.find("values"), std::string::npos) << refused.error().description;
+}
+
 TEST(PlistLimits, AListTheReaderWouldRefuseIsNeverWrittenAndTheOldFileStays) {
     auto folder = std::filesystem::path(testing::TempDir()) / "plist-limits-size-test";
     std::filesystem::create_directories(folder);
