@@ -4,6 +4,7 @@
 
 #include "Panel/PanelModel.h"
 
+#include "Foundation/OutsideText.h"
 #include "Foundation/Overloaded.h"
 #include "Model/Tab/BrowserRegistry.h"
 #include "Panel/JoinedText.h"
@@ -27,13 +28,13 @@ std::string PanelModel::host(const Item& row) {
             },
             [&](const Item::PinRow& pin) -> std::string { return pin.tab ? pin.tab->host() : pin.pin.host(); },
             [&](const BrowserTab& tab) -> std::string { return tab.host(); },
-            [&](const Account& account) -> std::string { return account.name(); },
+            [&](const Account& account) -> std::string { return account.label(); },
             [&](const ClosedTab& entry) -> std::string { return BrowserTab::hostOf(entry.url); },
             [&](const Typed& typed) -> std::string { return typed.host(); },
             [&](const BrowserWindow& window) -> std::string { return detail(window); },
             [&](const SavedWindow& saved) -> std::string { return detail(saved); },
             [&](const Item::SavedTabRow& tab) -> std::string { return savedTabHost(tab.window, tab.index); },
-            [&](const Item::UndoRow& undo) -> std::string { return undo.window.name; },
+            [&](const Item::UndoRow& undo) -> std::string { return text::label(undo.window.name); },
             [&](const Item::ShowAllSaved&) -> std::string { return {}; },
             [&](const AppWindow& window) -> std::string {
                 std::vector<std::string> parts{window.appName};
@@ -57,7 +58,7 @@ std::string PanelModel::savedTabHost(const SavedWindow& savedWindow, std::int64_
         tabHost = savedWindow.tabs[static_cast<std::size_t>(index)].host();
     }
     if (mode() == Mode::saved) return tabHost;
-    return JoinedText::join({tabHost, savedWindow.name});
+    return JoinedText::join({tabHost, text::label(savedWindow.name)});
 }
 
 std::optional<PanelModel::RowHits> PanelModel::hits(const Item& row) {
@@ -122,11 +123,16 @@ std::vector<PanelModel::Item> PanelModel::pinnedItems(const SearchQuery& query, 
             if (account && !account->contains(pin)) continue;
             std::optional<BrowserTab> live = PinStore::tab(pin, tabs);
             if (hasQuery) {
-                // A pin whose page is closed is still found by its title and address.
-                auto scored = std::make_shared<TabSnapshot>();
-                scored->tabs.push_back(live ? *live : standIn(pin, BrowserRegistry::shared()));
-                SearchIndex one(std::move(scored));
-                if (!query.score(one.entries().front())) continue;
+                // An open pinned tab was folded with the index; a pin whose page is closed is still found
+                // by its title and address.
+                if (const Searchable* indexed = live ? currentIndex().entry(*live) : nullptr) {
+                    if (!query.score(*indexed)) continue;
+                } else {
+                    auto scored = std::make_shared<TabSnapshot>();
+                    scored->tabs.push_back(live ? *live : standIn(pin, BrowserRegistry::shared()));
+                    SearchIndex one(std::move(scored));
+                    if (!query.score(one.entries().front())) continue;
+                }
             }
             rows.push_back(Item{Item::PinRow{pin, std::move(live)}});
             continue;
@@ -199,7 +205,7 @@ std::vector<PanelModel::Section> PanelModel::appSections(const TabList& tabs,
             if (tab.isPrivate) {
                 groupLabel = tr("Incognito", "A private browser window, as Chrome calls it");
             } else if (tab.profile && hasSeveralProfiles(tab.browser)) {
-                groupLabel = tab.profile->name;
+                groupLabel = text::label(tab.profile->name);
             }
             std::string groupTitle =
                 groupLabel == tab.browser.name ? tab.browser.name : JoinedText::join({tab.browser.name, groupLabel});

@@ -3,6 +3,7 @@
 
 #include "Panel/SectionsFixture.h"
 
+#include "Foundation/Text.h"
 #include "Panel/PanelController.h"
 #include "Panel/Views/AccountChips.h"
 #include "Panel/Views/BarHint.h"
@@ -187,6 +188,29 @@ TEST_F(PanelViewsTest, TheDissolveMasksTenPointsAtTheTopAnd56AtTheBottom) {
     EXPECT_DOUBLE_EQ(mask.opacityAt(400 - 28), 0.5);
 }
 
+// A page may give its tab a title of a megabyte: a row draws, measures and shapes what a line can show
+// of it, a few hundred characters, with the lit characters where they were.
+TEST_F(PanelViewsTest, ARowDrawsOnlyWhatALineShowsOfAHugeTitle) {
+    std::string huge;
+    while (huge.size() < (1u << 20)) huge += "alpha 👍🏽 Straße ";
+    LitText text(huge, {0, 1, 2, 6, 500000}, Color::black(1), Color::black(0.6), FontWeight::semibold);
+    const std::string drawn = text.text().toStdString();
+    EXPECT_LE(text::characterCount(drawn), 400u);
+    EXPECT_GE(text::characterCount(drawn), 100u);
+    EXPECT_TRUE(std::string_view(huge).starts_with(drawn));
+    ASSERT_GE(text.runs().size(), 4u);
+    EXPECT_EQ(text.runs()[0], (LitRun{"alp", true}));
+    EXPECT_EQ(text.runs()[1], (LitRun{"ha ", false}));
+    EXPECT_EQ(text.runs()[2], (LitRun{"👍🏽", true}));
+
+    BrowserTab tab = liveTab("c3");
+    tab.title = huge;
+    RowView view(row(Item{tab}), &measure);
+    view.resize(700, 44);
+    view.show();
+    EXPECT_LE(text::characterCount(view.title()->text().toStdString()), 400u);
+}
+
 TEST_F(PanelViewsTest, ThePanelFitsItsHeightAnimatedOnlyWithAnEmptyQuery) {
     SwitcherView view(parts());
     view.resize(750, 475);
@@ -344,6 +368,20 @@ TEST_F(PanelViewsTest, ChipsLightTheProfileOfTheActiveAccount) {
     model->choose(chip(home));
     settle();
     for (auto* shown : strip.chips()) EXPECT_EQ(shown->isOn(), shown->name() == "Home") << shown->name();
+}
+
+TEST_F(PanelViewsTest, AChipNamedWithARightToLeftOverrideKeepsItToItself) {
+    const Profile hostile{"com.google.Chrome", "Profile 2", "--user-data-dir=evil\n\u202EkroW", std::nullopt};
+    auto listing = *scripted(chrome.bundleID).listing;
+    listing.push_back(chromeTab(4, "c6", 1, "Plans", "https://plans.example.com/", hostile, true));
+    scripted(chrome.bundleID).listedProfiles = {work, home, hostile};
+    scripted(chrome.bundleID).listing = listing;
+    refresh();
+
+    AccountChips strip(model, [this] { ++permissionsOpened; });
+    std::vector<std::string> names;
+    for (auto* shown : strip.chips()) names.push_back(shown->name());
+    EXPECT_NE(std::ranges::find(names, "--user-data-dir=evil kroW"), names.end());
 }
 
 TEST_F(PanelViewsTest, AnEmptyDestinationListSaysSoUnderItsHeader) {
