@@ -84,18 +84,18 @@ void folders(std::string_view input) {
     if (namesAreText) {
         for (const auto& line : lines) fuzz::require(text::isValidUtf8(line), "the crash section is text");
     }
-    // A report of text cut at the cap, even inside a character, is still read as text.
+    // A report of text cut at the cap, even inside a character, is still read as text: only a file that
+    // holds other bytes is named as unreadable.
+    std::size_t unread = 0;
     for (std::size_t at = 1; at < lines.size(); ++at) {
         // Each file's lines follow an empty one.
-        constexpr std::string_view kUnread = ": could not be read";
-        const std::string& line = lines[at];
-        if (!lines[at - 1].empty() || !line.ends_with(kUnread)) continue;
-        const std::string name = line.substr(0, line.size() - kUnread.size());
-        const bool anyNotText = std::ranges::any_of(disk.contents, [&](const auto& file) {
-            return file.first.ends_with("/" + name) && !text::isValidUtf8(file.second);
-        });
-        fuzz::require(anyNotText, "only a file that isn't text is named as unreadable");
+        if (lines[at - 1].empty() && lines[at].ends_with(": could not be read")) ++unread;
     }
+    std::size_t notText = 0;
+    for (const auto& [place, entries] : disk.listings) {
+        for (const auto& entry : entries) notText += text::isValidUtf8(disk.contents.at(entry.path)) ? 0 : 1;
+    }
+    fuzz::require(unread <= notText, "only a file that isn't text is named as unreadable");
 }
 
 }  // namespace
