@@ -134,6 +134,51 @@ put("closed_tabs", "complete",
     '"profileDirectory":"Default","profileName":"P","closedAt":1.5}]')
 put("closed_tabs", "lower-case-id",
     '[{"id":"0e3a9c1b-5d2f-4b6a-8c7d-1234567890ab","title":"A","url":"u","browser":"b","closedAt":700000000}]')
+# Stored values that another version or a hand edit left: a list a store can't read, kept aside at the
+# first change.
+put("closed_tabs", "without-closed-at",
+    '[{"id":"' + UUID + '","title":"A","url":"https://a.example/","browser":"com.google.Chrome"}]')
+put("shortcuts", "not-text-and-unknown.plist", plistlib.dumps(
+    {"panel": "49:1048576", "back": 42, "pin7": "26:1048576", "later": {"a": True}}))
+put("shortcuts", "not-a-dictionary.plist", plistlib.dumps(["49:1048576"]))
+
+# Profile-folder grants: the stored value, the browser granted, its new bookmark.
+put("profile_folders", "one-not-a-bookmark",
+    plistlib.dumps({"com.google.Chrome": b"bookmark", "org.mozilla.firefox": "text"}) +
+    b"\0com.brave.Browser\0new bookmark")
+put("profile_folders", "replacing-one-not-a-bookmark",
+    plistlib.dumps({"com.google.Chrome": b"bookmark", "org.mozilla.firefox": 7}) + b"\0org.mozilla.firefox\0new")
+put("profile_folders", "not-a-dictionary", plistlib.dumps([b"bookmark"]) + b"\0com.google.Chrome\0new")
+
+# The settings window's saved frame, then the screens.
+put("saved_frame", "on-screen", "100 100 940 700")
+put("saved_frame", "huge", "1e300 0 500 400")
+put("saved_frame", "two-screens", "2000 200 940 640\0" "0 0 1440 900\n1440 100 1920 1080")
+put("saved_frame", "too-small", "-40.5 10 300 200\0-1440 0 1440 900")
+
+# The trackpad settings: the built-in trackpad's domain, then the Bluetooth trackpads'.
+put("trackpad_settings", "numbers", plistlib.dumps(
+    {"TrackpadThreeFingerHorizSwipeGesture": 0, "TrackpadThreeFingerDrag": True,
+     "TrackpadFourFingerHorizSwipeGesture": 0.5, "TrackpadThreeFingerVertSwipeGesture": -1}) + b"\0" +
+    plistlib.dumps({"TrackpadFourFingerVertSwipeGesture": 2, "TrackpadThreeFingerHorizSwipeGesture": "0"},
+                   fmt=plistlib.FMT_BINARY))
+put("trackpad_settings", "reals-out-of-range",
+    b'<plist version="1.0"><dict><key>TrackpadThreeFingerHorizSwipeGesture</key><real>1e300</real>'
+    b'<key>TrackpadFourFingerHorizSwipeGesture</key><real>nan</real>'
+    b'<key>TrackpadThreeFingerVertSwipeGesture</key><real>-inf</real>'
+    b'<key>TrackpadFourFingerVertSwipeGesture</key><real>9223372036854775808</real></dict></plist>')
+
+# The crash section: 0xFF, the most read of a file and how many are summarised, then files cut at NUL,
+# each its name, a line end and its bytes.
+with open(os.path.join(FIXTURES, "crash-reports/Norvale-crash.ips"), "rb") as file:
+    crash = file.read()
+put("crash_report", "folders",
+    b"\xff\xff\x03" + b"\0".join([
+        b"Norvale-a.ips\n" + crash[:200], b"Norvale-b.hang\nanything", b"Other-app.ips\n{}",
+        b"Norvale-c.ips\n\xff\xfe not text", b"Norvale-d.spin\n",
+        b"Norvale-e.ips\n" + "{\"app_version\":\"caf\u00e9\"}\n{}".encode()]))
+put("crash_report", "folders-cut-inside-a-character",
+    b"\xff\x13\x02" + b"Norvale-cut.ips\n" + "{\"a\":\"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\"}".encode())
 put("saved_windows", "full.json",
     '[{"activeIndex":1,"browser":"com.google.Chrome","frame":[[10.5,-20],[800,600]],'
     '"id":"' + UUID + '","linkedPID":400,"linkedWindow":"com.google.Chrome|7","name":"Work",'
@@ -182,6 +227,13 @@ put("defaults", "not-utf8-string.xml",
     b'<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict><key>name</key><string>caf\xe9</string></dict></plist>')
 put("defaults", "not-utf8-key.xml",
     b'<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict><key>k\xff</key><true/></dict></plist>')
+
+# The reader counts every place a shared value stands, and the writer keeps to the same limits: 17,000
+# equal values as a hand edit leaves them (the binary form stores one), and lists at the limit and one
+# past it (an array and its 65,535 or 65,536 members, the largest and one more than a list may hold).
+put("defaults", "equal-true-17000.xml", plistlib.dumps({"flags": [True] * 17000}, fmt=plistlib.FMT_XML))
+put("defaults", "values-at-the-limit.bplist", plistlib.dumps([True] * (2**16 - 1), fmt=plistlib.FMT_BINARY))
+put("defaults", "values-past-the-limit.bplist", plistlib.dumps([True] * 2**16, fmt=plistlib.FMT_BINARY))
 
 # Addresses, typed text, the search.
 for name, text in {"https": "https://user:pw@www.Example.com:8443/a%20b/c?q=1&authuser=2&x#frag",

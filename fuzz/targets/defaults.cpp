@@ -1,7 +1,11 @@
 // A defaults domain's file, XML or binary. A list that is read must read back equal once written in the
-// binary form the program writes, or a domain would change or be lost at the next start.
+// binary form the program writes, or a domain would change or be lost at the next start; and the writer
+// must take it, or a change to it would never be saved. The binary writer stores equal values once, so a
+// small file may stand for a large list: the seeds hold lists at the reader's limits, and the target runs
+// on inputs large enough for them (fuzz/options/defaults).
 
 #include "Foundation/PlistFile.h"
+#include "Foundation/PlistShape.h"
 #include "FuzzSupport.h"
 
 #include <cmath>
@@ -42,6 +46,7 @@ bool same(const PlistValue& left, const PlistValue& right) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto value = plist::decode(fuzz::text(data, size));
     if (!value) return 0;
+    fuzz::require(!plist::sizeFault(*value), "a list that was read is within the writer's limits");
     auto back = plist::decode(plist::encode(*value, PlistFormat::binary));
     fuzz::require(back.has_value(), "a list that was read can be read again once written");
     fuzz::require(same(*back, *value), "a list that was read reads back equal once written");

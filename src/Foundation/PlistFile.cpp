@@ -172,13 +172,23 @@ std::expected<PlistValue, PlistFailure> fromNode(plist_t node) {
     }
     case PLIST_ARRAY: {
         PlistValue::Array items;
-        std::uint32_t count = plist_array_get_size(node);
-        items.reserve(count);
-        for (std::uint32_t index = 0; index < count; ++index) {
-            auto converted = fromNode(plist_array_get_item(node, index));
-            if (!converted) return converted;
+        items.reserve(plist_array_get_size(node));
+        // Walked with an iterator: the library finds an item by its index by counting from the first in
+        // an array it read from the binary form, so 17,000 items took a second that way.
+        plist_array_iter iterator = nullptr;
+        plist_array_new_iter(node, &iterator);
+        for (;;) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, iterator, &item);
+            if (!item) break;
+            auto converted = fromNode(item);
+            if (!converted) {
+                std::free(iterator);
+                return converted;
+            }
             items.push_back(std::move(*converted));
         }
+        std::free(iterator);
         return PlistValue(std::move(items));
     }
     case PLIST_STRING: {
@@ -236,7 +246,12 @@ std::expected<PlistValue, PlistFailure> decode(std::string_view bytes) {
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
     if (!root) return std::unexpected(PlistFailure{"The data isn’t a property list in XML or binary form."});
     Node owner(root);
-    return fromNode(root);
+    auto value = fromNode(root);
+    // XML has no shared values, so only here does its size show; a binary list was measured above.
+    if (value) {
+        if (auto fault = sizeFault(*value)) return std::unexpected(PlistFailure{std::move(*fault)});
+    }
+    return value;
 }
 
 std::string encode(const PlistValue& value, PlistFormat format) {
@@ -275,6 +290,8 @@ std::expected<PlistValue, PlistFailure> readFile(const std::filesystem::path& pa
 std::expected<void, PlistFailure> writeFile(const std::filesystem::path& path, const PlistValue& value,
                                             PlistFormat format) {
     if (!allStorable(value)) return std::unexpected(unstorableText());
+    // A value the reader would refuse is not written: the file it would replace still reads.
+    if (auto fault = sizeFault(value)) return std::unexpected(PlistFailure{std::move(*fault)});
     std::string bytes = encode(value, format);
     std::filesystem::path temporary = path;
     // Unique per process and per write, so two writers of one file never share a temporary.

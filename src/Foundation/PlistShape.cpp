@@ -1,5 +1,7 @@
 #include "Foundation/PlistShape.h"
 
+#include "Foundation/PlistValue.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -10,12 +12,19 @@ namespace norvale::plist {
 namespace {
 
 std::string tooDeep() { return fmt::format("The property list is nested deeper than {} levels.", kMaxDepth); }
+std::string tooMany() { return fmt::format("The property list holds more than {} values once read.", kMaxValues); }
+std::string tooLarge() {
+    return fmt::format("The property list holds more than {} bytes of text and data once read.", kMaxBytes);
+}
 
 // Elements open at once, counted over every tag: containers, and the leaves inside the deepest of them.
+// Every element but the "plist" around them is one value once read, a key included: a list with too many
+// is refused before the library, which slows down with the size of a dictionary, reads it.
 std::optional<std::string> xmlFault(std::string_view text) {
     // No XML holds a raw NUL; the library would keep a key only up to it.
     if (text.find('\0') != std::string_view::npos) return std::string("The property list holds a NUL character.");
     std::size_t depth = 0;
+    std::uint64_t elements = 0;
     std::size_t at = 0;
     auto skipPast = [&](std::string_view end) {
         auto found = text.find(end, at);
@@ -50,6 +59,7 @@ std::optional<std::string> xmlFault(std::string_view text) {
             }
             bool selfClosing = end < text.size() && text[end - 1] == '/';
             if (!selfClosing && ++depth > kMaxDepth) return tooDeep();
+            if (!rest.starts_with("<plist") && ++elements > kMaxValues) return tooMany();
             at = end;
         }
     }
@@ -79,6 +89,7 @@ public:
         state.assign(count, State::unseen);
         height.assign(count, 0);
         nodes.assign(count, 0);
+        sizes.assign(count, 0);
         return walk(top);
     }
 
@@ -87,10 +98,11 @@ private:
 
     struct Frame {
         std::uint64_t object;
-        std::size_t refs;        // where the member references start
-        std::uint64_t members;   // references in all
-        std::uint64_t keys = 0;  // how many of them, first, are a dictionary's keys
-        std::uint64_t next = 0;  // the next reference to look at
+        std::size_t refs;          // where the member references start
+        std::uint64_t members;     // references in all
+        std::uint64_t keys = 0;    // how many of them, first, are a dictionary's keys
+        std::uint64_t next = 0;    // the next reference to look at
+        std::uint64_t payload = 0; // bytes of text or data the object holds itself
     };
 
     std::uint8_t byte(std::size_t at) const { return static_cast<std::uint8_t>(bytes[at]); }
@@ -127,12 +139,14 @@ private:
         return Header{static_cast<std::uint8_t>(marker >> 4), count, at};
     }
 
-    // The member references of a container; none for any other object and for one the library would
-    // refuse to read.
+    // The member references of a container, and the size of a text or data; none for any other object
+    // and for one the library would refuse to read.
     Frame open(std::uint64_t object) const {
         Frame frame{.object = object, .refs = 0, .members = 0};
         auto found = header(object);
         if (!found) return frame;
+        if (found->type == 0x4 || found->type == 0x5) frame.payload = found->count;
+        if (found->type == 0x6) frame.payload = std::min(found->count, UINT64_MAX / 2) * 2;
         bool isArray = found->type == 0xA || found->type == 0xB || found->type == 0xC;
         bool isDictionary = found->type == 0xD;
         if (!isArray && !isDictionary) return frame;
@@ -167,20 +181,22 @@ private:
             if (frame.next == frame.members) {
                 std::uint64_t object = frame.object;
                 std::uint32_t below = 0;
+                // What the object comes to once read, each shared member once per reference; both sums
+                // stop just past their limit.
                 std::uint64_t count = 1;
-                // Every object finished so far is counted once in `limit`; copies of shared ones beyond it.
-                std::uint64_t limit = ++finished + kMaxCopies;
+                std::uint64_t held = std::min(frame.payload, kMaxBytes + 1);
                 for (std::uint64_t i = 0; i < frame.members; ++i) {
                     std::uint64_t member = number(frame.refs + static_cast<std::size_t>(i * refSize), refSize);
                     if (member >= objects) continue;
                     below = std::max(below, height[member]);
-                    count = std::min(count + nodes[member], limit + 1);
+                    count = std::min(count + nodes[member], kMaxValues + 1);
+                    held = std::min(held + sizes[member], kMaxBytes + 1);
                 }
-                if (count > limit) {
-                    return fmt::format("The property list copies its shared values more than {} times.", kMaxCopies);
-                }
+                if (count > kMaxValues) return tooMany();
+                if (held > kMaxBytes) return tooLarge();
                 height[object] = below + 1;
                 nodes[object] = count;
+                sizes[object] = held;
                 state[object] = State::done;
                 path.pop_back();
                 continue;
@@ -208,13 +224,72 @@ private:
     std::size_t refSize = 0;
     std::uint64_t table = 0;
     std::uint64_t objects = 0;
-    std::uint64_t finished = 0;
     std::vector<State> state;
     std::vector<std::uint32_t> height;
-    std::vector<std::uint64_t> nodes;
+    std::vector<std::uint64_t> nodes;  // values once read
+    std::vector<std::uint64_t> sizes;  // bytes of text and data once read
+};
+
+// A value counted as `BinaryShape` counts its binary form: every value and key once, each text as the
+// writer stores it (ASCII a byte a character, anything else as UTF-16).
+class ValueSize {
+public:
+    std::optional<std::string> fault(const PlistValue& value) {
+        if (!add(value, 1)) return tooDeep();
+        if (values > kMaxValues) return tooMany();
+        if (held > kMaxBytes) return tooLarge();
+        return std::nullopt;
+    }
+
+private:
+    static std::uint64_t textSize(std::string_view text) {
+        std::uint64_t units = 0;
+        bool ascii = true;
+        for (unsigned char c : text) {
+            if (c >= 0x80) ascii = false;
+            // A lead byte starts a character; one of four bytes needs two UTF-16 units.
+            if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+        }
+        return ascii ? text.size() : units * 2;
+    }
+
+    void count(std::uint64_t size) {
+        values = std::min(values + 1, kMaxValues + 1);
+        held = std::min(held + size, kMaxBytes + 1);
+    }
+
+    // False when the value is nested too deep; stops counting once either sum is past its limit.
+    bool add(const PlistValue& value, std::size_t depth) {
+        if (depth > kMaxDepth) return false;
+        if (values > kMaxValues || held > kMaxBytes) return true;
+        if (const auto* text = value.string()) {
+            count(textSize(*text));
+        } else if (const auto* data = value.data()) {
+            count(data->size());
+        } else if (const auto* items = value.array()) {
+            count(0);
+            for (const auto& item : *items)
+                if (!add(item, depth + 1)) return false;
+        } else if (const auto* members = value.dictionary()) {
+            count(0);
+            for (const auto& [key, member] : *members) {
+                if (depth + 1 > kMaxDepth) return false;
+                count(textSize(key));
+                if (!add(member, depth + 1)) return false;
+            }
+        } else {
+            count(0);
+        }
+        return true;
+    }
+
+    std::uint64_t values = 0;
+    std::uint64_t held = 0;
 };
 
 }  // namespace
+
+std::optional<std::string> sizeFault(const PlistValue& value) { return ValueSize().fault(value); }
 
 std::optional<std::string> shapeFault(std::string_view bytes) {
     if (bytes.starts_with("bplist00")) return BinaryShape(bytes).fault();

@@ -7,6 +7,7 @@
 #include "Platform/Platform.h"
 #include "Platform/SystemInfo.h"
 #include "Platform/WindowServer.h"
+#include "System/KeptValues.h"
 #include "System/UserDefaults.h"
 #include "System/WindowFocus.h"
 
@@ -37,14 +38,6 @@ AppWindowStore::BundleIDs installedBrowsers(BrowserDetection& detection) {
     return browsers;
 }
 
-std::vector<std::string> storedExcluded() {
-    std::vector<std::string> list;
-    auto stored = UserDefaults::app().array(AppWindowStore::kExcludedKey);
-    if (!stored) return list;
-    for (const auto& member : *stored)
-        if (const std::string* text = member.string()) list.push_back(*text);
-    return list;
-}
 
 }  // namespace
 
@@ -75,9 +68,7 @@ Task<void> AppWindowStore::refresh() {
     if (!enabled() || !platform::accessibility().isProcessTrusted() || readingFlag) co_return;
     readingFlag = true;
     auto browsers = installedBrowsers(detection);
-    auto excludedList = storedExcluded();
-    BundleIDs excluded(excludedList.begin(), excludedList.end());
-    auto chosen = candidates(runningApps(platform::workspace().runningApplications()), browsers, excluded, ownBundleID());
+    auto chosen = candidates(runningApps(platform::workspace().runningApplications()), browsers, excludedApps(), ownBundleID());
     std::weak_ptr<int> alive = lifetime;
     auto result = co_await detached(queues::appWindowReads, &AppWindowStore::read, chosen);
     if (alive.expired()) co_return;
@@ -176,10 +167,13 @@ void AppWindowStore::hide(std::int32_t pid) {
 
 bool AppWindowStore::enabled() { return UserDefaults::app().boolean(kEnabledKey).value_or(true); }
 
+AppWindowStore::BundleIDs AppWindowStore::excludedApps() { return excludedIn(UserDefaults::app().value(kExcludedKey)); }
+
 void AppWindowStore::setExcluded(const std::string& app, bool excluded) {
-    PlistValue::Array list;
-    for (auto& identifier : excludedAfter(storedExcluded(), app, excluded)) list.emplace_back(std::move(identifier));
-    UserDefaults::app().set(kExcludedKey, PlistValue(std::move(list)));
+    auto& defaults = UserDefaults::app();
+    auto written = excludedWritten(defaults.value(kExcludedKey), app, excluded);
+    if (written.discarded) KeptValues::keep(defaults, kExcludedKey, std::move(*written.discarded));
+    defaults.set(kExcludedKey, PlistValue(std::move(written.value)));
 }
 
 std::vector<RunningApp> AppWindowStore::listableApps() {
@@ -243,6 +237,35 @@ AppWindowStore::Elements AppWindowStore::elementsOf(const std::vector<Raw>& wind
     Elements table;
     for (const auto& raw : windows) table.emplace(raw.window.id(), raw.element);
     return table;
+}
+
+AppWindowStore::BundleIDs AppWindowStore::excludedIn(const std::optional<PlistValue>& stored) {
+    BundleIDs identifiers;
+    const PlistValue::Array* members = stored ? stored->array() : nullptr;
+    if (!members) return identifiers;
+    // A member of another kind is passed over alone: the other apps stay excluded.
+    for (const auto& member : *members)
+        if (const std::string* text = member.string()) identifiers.insert(*text);
+    return identifiers;
+}
+
+AppWindowStore::ExcludedWrite AppWindowStore::excludedWritten(const std::optional<PlistValue>& stored,
+                                                              const std::string& app, bool excluded) {
+    ExcludedWrite result;
+    const PlistValue::Array* members = stored ? stored->array() : nullptr;
+    if (stored && !members) result.discarded = *stored;
+    std::vector<std::string> identifiers;
+    PlistValue::Array others;
+    if (members) {
+        for (const auto& member : *members) {
+            if (const std::string* text = member.string()) identifiers.push_back(*text);
+            else others.push_back(member);
+        }
+    }
+    for (auto& identifier : excludedAfter(std::move(identifiers), app, excluded)) result.value.emplace_back(std::move(identifier));
+    // Members this version can't read stay, after the identifiers, for the version that wrote them.
+    result.value.insert(result.value.end(), std::make_move_iterator(others.begin()), std::make_move_iterator(others.end()));
+    return result;
 }
 
 std::vector<std::string> AppWindowStore::excludedAfter(std::vector<std::string> stored, const std::string& app,

@@ -11,6 +11,7 @@
 // loop; its result is applied on the main loop and published only when it differs. A request that
 // arrives during a read is dropped, not queued. Main thread only.
 
+#include "Foundation/PlistValue.h"
 #include "Model/AppWindow.h"
 #include "Model/RunningApp.h"
 #include "Platform/Accessibility.h"
@@ -114,6 +115,8 @@ public:
 
     // The "showAppWindows" switch; on when absent.
     static bool enabled();
+    // The bundle identifiers of the apps whose windows are never read ("excludedApps").
+    static BundleIDs excludedApps();
     // Adds the app identifier to "excludedApps" or takes it out; the list is kept sorted, without repeats.
     static void setExcluded(const std::string& app, bool excluded);
     // The apps the settings page offers: the running regular apps that are not browsers nor this program,
@@ -138,7 +141,17 @@ public:
                                                   const std::vector<AppWindow>& windows);
     // Each window's element by id; the first window with an id keeps it.
     static Elements elementsOf(const std::vector<Raw>& windows);
-    // The stored "excludedApps" list after the change: sorted in plain order, without repeats.
+    // The identifiers a stored "excludedApps" value holds: every text member. A member of another kind is
+    // passed over alone; anything but an array holds none.
+    static BundleIDs excludedIn(const std::optional<PlistValue>& stored);
+    // The stored value after the change: the identifiers as `excludedAfter` leaves them, then every member
+    // that isn't text, as it was. A stored value that is no array comes back as `discarded`.
+    struct ExcludedWrite {
+        PlistValue::Array value;
+        std::optional<PlistValue> discarded;
+    };
+    static ExcludedWrite excludedWritten(const std::optional<PlistValue>& stored, const std::string& app, bool excluded);
+    // The stored "excludedApps" identifiers after the change: sorted in plain order, without repeats.
     static std::vector<std::string> excludedAfter(std::vector<std::string> stored, const std::string& app,
                                                   bool excluded);
     // Sorted stably by name as the file viewer sorts names.

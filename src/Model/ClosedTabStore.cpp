@@ -4,6 +4,7 @@
 #include "Foundation/Json.h"
 #include "Model/OutsideAddress.h"
 #include "Runtime/MainLoop.h"
+#include "System/KeptValues.h"
 #include "System/UserDefaults.h"
 
 #include <algorithm>
@@ -165,7 +166,7 @@ void ClosedTabStore::save() {
     auto data = encoded(entriesField.peek());
     if (!data) return;
     if (unreadable) {
-        defaults.set(kUnreadableKey, std::move(*unreadable));
+        KeptValues::keep(defaults, kDefaultsKey, std::move(*unreadable));
         unreadable.reset();
     }
     defaults.set(kDefaultsKey, std::move(*data));

@@ -22,10 +22,10 @@ namespace norvale {
 class ClosedTabStore {
 public:
     static constexpr std::size_t kMaxEntries = 20;
+    // A stored list that could not be read is kept beside it before the first write replaces it
+    // (`KeptValues`), so one bad member from a manual edit or another version doesn't cost the user every
+    // entry.
     static constexpr std::string_view kDefaultsKey = "closedTabs";
-    // Where a stored list that could not be read is kept before the first write replaces it, so one bad
-    // member from a manual edit or another version doesn't cost the user every entry.
-    static constexpr std::string_view kUnreadableKey = "closedTabs.unreadable";
 
     // The one store of the process, over the program's own defaults.
     static ClosedTabStore& shared();

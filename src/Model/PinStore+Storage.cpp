@@ -4,6 +4,8 @@
 
 #include "Model/PinStore.h"
 
+#include "System/KeptValues.h"
+
 namespace norvale {
 namespace {
 
@@ -165,7 +167,7 @@ void PinStore::save() {
     auto text = encoded(pinsField.peek());
     if (!text) return;
     if (unreadable) {
-        defaults.set(kUnreadableKey, std::move(*unreadable));
+        KeptValues::keep(defaults, kDefaultsKey, std::move(*unreadable));
         unreadable.reset();
     }
     defaults.set(kDefaultsKey, PlistValue(PlistValue::Data(text->begin(), text->end())));

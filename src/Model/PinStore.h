@@ -58,10 +58,9 @@ public:
     using RunningMap = std::map<std::string, std::int32_t, std::less<>>;
 
     static constexpr std::size_t kSlots = 9;
+    // A stored list that could not be read is copied beside it before the first change writes over it
+    // (`KeptValues`), so a list damaged by hand or by another version is not lost outright.
     static constexpr std::string_view kDefaultsKey = "pins";
-    // Where a stored list that could not be read is copied before the first change writes over it, so a
-    // list damaged by hand or by another version is not lost outright.
-    static constexpr std::string_view kUnreadableKey = "pins.unreadable";
 
     // Made on first use over the program's user defaults.
     static PinStore& shared();

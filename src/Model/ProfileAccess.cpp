@@ -7,6 +7,7 @@
 #include "Platform/Platform.h"
 #include "Runtime/Localized.h"
 #include "Runtime/MainLoop.h"
+#include "System/KeptValues.h"
 #include "System/UserDefaults.h"
 
 #include <fmt/format.h>
@@ -30,24 +31,36 @@ ProfileAccess::ProfileAccess(DefaultsDomain& defaults, Bookmarks& bookmarks, Ope
                              Application& application, TabStoreLink tabStore)
     : defaults(defaults), bookmarks(bookmarks), panel(panel), application(application), tabStore(std::move(tabStore)) {}
 
-std::optional<std::map<std::string, PlistValue::Data, std::less<>>> ProfileAccess::storedBookmarks(
-    const DefaultsDomain& defaults) {
-    auto stored = defaults.dictionary(kDefaultsKey);
-    if (!stored) return std::nullopt;
-    std::map<std::string, PlistValue::Data, std::less<>> bookmarks;
-    for (const auto& [bundleID, value] : *stored) {
-        // One value of another kind makes the whole default unusable, as a dictionary of bookmarks.
-        const PlistValue::Data* bookmark = value.data();
-        if (!bookmark) return std::nullopt;
-        bookmarks.emplace(bundleID, *bookmark);
+ProfileAccess::StoredBookmarks ProfileAccess::storedBookmarks(const std::optional<PlistValue>& stored) {
+    StoredBookmarks found;
+    const PlistValue::Dictionary* entries = stored ? stored->dictionary() : nullptr;
+    if (!entries) return found;
+    for (const auto& [bundleID, value] : *entries) {
+        // A value of another kind is passed over alone: the other browsers keep their folders.
+        if (const PlistValue::Data* bookmark = value.data()) found.emplace(bundleID, *bookmark);
     }
-    return bookmarks;
+    return found;
+}
+
+ProfileAccess::Remembered ProfileAccess::remembered(const std::optional<PlistValue>& stored, const std::string& bundleID,
+                                                    PlistValue::Data bookmark) {
+    Remembered result;
+    const PlistValue::Dictionary* entries = stored ? stored->dictionary() : nullptr;
+    if (stored && !entries) result.discarded = *stored;
+    if (entries) {
+        result.value = *entries;
+        // The browser's earlier bookmark gives way to the new one; anything else under its name could
+        // not be read and is kept aside.
+        auto old = result.value.find(bundleID);
+        if (old != result.value.end() && !old->second.data())
+            result.discarded = PlistValue(PlistValue::Dictionary{{bundleID, old->second}});
+    }
+    result.value.insert_or_assign(bundleID, PlistValue(std::move(bookmark)));
+    return result;
 }
 
 void ProfileAccess::restore() {
-    auto stored = storedBookmarks(defaults);
-    if (!stored) return;
-    for (const auto& [bundleID, bookmark] : *stored) {
+    for (const auto& [bundleID, bookmark] : storedBookmarks(defaults.value(kDefaultsKey))) {
         // A bookmark that no longer resolves stays stored; the browser then shows among the unreadable
         // ones while it runs. One that is stale still opens its folder and is used as it is.
         auto resolved = bookmarks.resolve(bookmark);
@@ -99,11 +112,9 @@ void ProfileAccess::remember(const std::filesystem::path& folder, const BrowserK
         // The grant lasts for this run only.
         lastErrorField.set(fmt::format("bookmark for {}: {}", folder.string(), bookmark.error().localizedDescription));
     } else {
-        PlistValue::Dictionary stored;
-        for (auto& [bundleID, data] : storedBookmarks(defaults).value_or(std::map<std::string, PlistValue::Data, std::less<>>{}))
-            stored.emplace(bundleID, PlistValue(std::move(data)));
-        stored.insert_or_assign(kind.bundleID, PlistValue(std::move(*bookmark)));
-        defaults.set(kDefaultsKey, PlistValue(std::move(stored)));
+        auto written = remembered(defaults.value(kDefaultsKey), kind.bundleID, std::move(*bookmark));
+        if (written.discarded) KeptValues::keep(defaults, kDefaultsKey, std::move(*written.discarded));
+        defaults.set(kDefaultsKey, PlistValue(std::move(written.value)));
         lastErrorField.set(std::nullopt);
     }
 

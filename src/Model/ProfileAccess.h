@@ -70,8 +70,22 @@ public:
     // store's order. Reading it makes such a source read its profile file when its own cache is due.
     std::vector<BrowserKind> unreadable();
 
-    // The stored grants: none when the default is missing or isn't a dictionary of bookmarks alone.
-    static std::optional<std::map<std::string, PlistValue::Data, std::less<>>> storedBookmarks(const DefaultsDomain& defaults);
+    using StoredBookmarks = std::map<std::string, PlistValue::Data, std::less<>>;
+    // The stored value after a grant is remembered, and what it replaced that was no bookmark, to be
+    // kept aside.
+    struct Remembered {
+        PlistValue::Dictionary value;
+        std::optional<PlistValue> discarded;
+    };
+
+    // The stored grants: every entry of the "profileFolders" dictionary that is a bookmark. An entry of
+    // another kind is passed over alone; anything but a dictionary holds none.
+    static StoredBookmarks storedBookmarks(const std::optional<PlistValue>& stored);
+    // `stored` with the browser's bookmark set: every other entry stays as it was, whatever it holds. What
+    // stood under the browser's name and was no bookmark, or a `stored` that is no dictionary at all,
+    // comes back as `discarded`.
+    static Remembered remembered(const std::optional<PlistValue>& stored, const std::string& bundleID,
+                                 PlistValue::Data bookmark);
 
 private:
     void remember(const std::filesystem::path& folder, const BrowserKind& kind);

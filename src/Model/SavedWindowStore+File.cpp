@@ -6,6 +6,8 @@
 #include "Foundation/Dates.h"
 #include "Foundation/Files.h"
 #include "Foundation/Json.h"
+#include "Foundation/KeptCopies.h"
+#include "Runtime/Log.h"
 
 #include <fmt/format.h>
 
@@ -114,15 +116,12 @@ bool sameIds(std::span<const SavedWindow> left, std::span<const SavedWindow> rig
     return std::ranges::equal(left, right, {}, &SavedWindow::id, &SavedWindow::id);
 }
 
-// Where a document that no longer decodes is kept before it is replaced: one malformed member, from a
-// hand edit or another version, must not cost the user every saved window.
-std::string asidePath(const std::string& path, double now) {
-    auto stamp = dates::iso8601(now);
-    std::erase_if(stamp, [](char c) { return c == '-' || c == ':'; });
-    return path + ".unreadable-" + stamp;
-}
-
 SavedWindowStore::Failure failure(std::string description) { return {std::move(description)}; }
+
+const Logger& logger() {
+    static const Logger log(kBundleIdentifier, "SavedWindows");
+    return log;
+}
 
 }  // namespace
 
@@ -183,10 +182,13 @@ std::expected<void, SavedWindowStore::Failure> SavedWindowStore::write() {
     if (!previous && previous.error().code != ENOENT) {
         return std::unexpected(failure(fmt::format("the saved windows file can't be read: {}", previous.error().description)));
     }
+    // A document that no longer decodes is kept first: one malformed member, from a hand edit or another
+    // version, must not cost the user every saved window.
     if (previous && !previous->empty() && !decode(asText(*previous))) {
-        if (auto kept = files::writeAtomically(asidePath(path, MainLoop::current().now()), *previous); !kept) {
-            return std::unexpected(failure(kept.error().description));
-        }
+        auto kept = KeptCopies::keepFile(path, *previous, MainLoop::current().now());
+        if (!kept) return std::unexpected(failure(kept.error().description));
+        logger().error("Kept the unreadable saved windows file as {}", kept->name);
+        for (const auto& dropped : kept->dropped) logger().error("Removed {}, the oldest kept copy", dropped);
     }
     if (auto written = files::writeAtomically(path, *document); !written) {
         return std::unexpected(failure(written.error().description));

@@ -9,31 +9,12 @@
 #include "Model/Tab/BrowserRegistry.h"
 #include "Panel/JoinedText.h"
 #include "Runtime/Localized.h"
-#include "System/UserDefaults.h"
 
 #include <algorithm>
 #include <set>
 #include <unordered_map>
 
 namespace norvale {
-
-namespace {
-
-// Bundle identifiers of the apps whose windows the user asked never to list; anything but an array of
-// strings reads as none.
-std::set<std::string, std::less<>> excludedApps() {
-    std::set<std::string, std::less<>> excluded;
-    auto stored = UserDefaults::app().array("excludedApps");
-    if (!stored) return excluded;
-    for (const PlistValue& value : *stored) {
-        const std::string* identifier = value.string();
-        if (!identifier) return {};
-        excluded.insert(*identifier);
-    }
-    return excluded;
-}
-
-}  // namespace
 
 std::string PanelModel::host(const Item& row) {
     return std::visit(
@@ -249,7 +230,7 @@ std::vector<PanelModel::Section> PanelModel::appSections(const TabList& tabs,
 std::vector<PanelModel::Item> PanelModel::backItems(const std::optional<Account>& account) {
     constexpr std::size_t kBackRows = 6;
     std::vector<Item> rows;
-    std::optional<std::set<std::string, std::less<>>> excluded;
+    std::optional<AppWindowStore::BundleIDs> excluded;
     for (Place& place : history.behind()) {
         if (rows.size() == kBackRows) break;
         if (place.tab) {
@@ -258,7 +239,7 @@ std::vector<PanelModel::Item> PanelModel::backItems(const std::optional<Account>
             continue;
         } else if (!place.isBrowser(BrowserRegistry::shared())) {
             if (!AppWindowStore::enabled()) continue;
-            if (!excluded) excluded = excludedApps();
+            if (!excluded) excluded = AppWindowStore::excludedApps();
             if (excluded->contains(place.bundleID.value_or(""))) continue;
         }
         rows.push_back(Item{std::move(place)});

@@ -26,11 +26,6 @@ namespace norvale::DiagnosticReport {
 
 namespace {
 
-// The system's reports run to tens of kilobytes, a few megabytes for a process with very many threads.
-// Only this much of a file is read: a report cut there no longer parses and is named as unreadable, and
-// a huge or endless file (a device, a file still growing) costs no more than this.
-constexpr std::size_t kLargestReport = 8 * 1024 * 1024;
-
 constexpr std::size_t kBacktraceLines = 6;
 constexpr std::size_t kBacktraceCharacters = 600;
 constexpr std::size_t kSymbolCharacters = 160;
@@ -261,9 +256,13 @@ std::vector<std::string> summarizeCrash(std::string_view text, std::string_view 
 }
 
 std::vector<std::string> recentCrashes(int days, int limit) {
-    const FileManager& fileManager = platform::fileManager();
-    const std::string home = platform::systemInfo().homeDirectory().string();
-    const double cutOff = MainLoop::current().now() - static_cast<double>(days) * 86400;
+    return recentCrashes(platform::fileManager(), platform::systemInfo().homeDirectory().string(),
+                         MainLoop::current().now(), days, limit, kLargestReport);
+}
+
+std::vector<std::string> recentCrashes(const FileManager& fileManager, std::string_view home, double now, int days,
+                                       int limit, std::size_t largest) {
+    const double cutOff = now - static_cast<double>(days) * 86400;
     const std::array<std::string, 3> folders{files::joined(home, "Library/Logs/DiagnosticReports"),
                                              files::joined(home, "Library/Logs/DiagnosticReports/Retired"),
                                              "/Library/Logs/DiagnosticReports"};
@@ -290,7 +289,7 @@ std::vector<std::string> recentCrashes(int days, int limit) {
     for (std::size_t index = 0; index < shown; ++index) {
         const Found& report = found[index];
         lines.push_back("");
-        auto read = fileManager.readPrefix(report.path, kLargestReport);
+        auto read = fileManager.readPrefix(report.path, largest);
         auto text = read ? utf8Text(*read) : std::nullopt;
         if (!text) {
             lines.push_back(report.name + ": could not be read");

@@ -10,9 +10,11 @@
 // log sections read files and the system log, so they are built on a queue of their own.
 
 #include "Foundation/PlistValue.h"
+#include "Platform/FileManager.h"
 #include "Platform/UnifiedLog.h"
 #include "Runtime/Task.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +71,14 @@ std::vector<std::string> settings(const PlistValue::Dictionary& domain);
 // The crash section's lines: the program's crash, hang and spin reports of the last `days` days, newest
 // first, the newest `limit` of them summarised.
 std::vector<std::string> recentCrashes(int days, int limit);
+// The system's reports run to tens of kilobytes, a few megabytes for a process with very many threads.
+// Only this much of a file is read: a report cut there no longer parses and is named as unreadable, and
+// a huge or endless file (a device, a file still growing) costs no more than this.
+inline constexpr std::size_t kLargestReport = 8 * 1024 * 1024;
+// The same from the report folders under `home` as `files` lists and reads them, at `now` (seconds since
+// 1970), reading at most `largest` bytes of a file.
+std::vector<std::string> recentCrashes(const FileManager& files, std::string_view home, double now, int days, int limit,
+                                       std::size_t largest);
 // A few lines from the text of one crash report (a JSON header line, then a JSON body): versions and time,
 // the exception, the termination, the last exception backtrace and the crashed thread's top `frames`.
 // Every field is shown on one line and without direction controls, with the user's `home` folder, when

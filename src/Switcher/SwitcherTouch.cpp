@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -33,21 +34,14 @@ SwitcherTouch* listening = nullptr;
 // more fingers, so that their lifting is handed on once.
 std::atomic<bool> engagedOnTrackpads{false};
 
-// A gesture setting as a number: the largest found in the two domains, never below 0. A value of another
+// A gesture setting as a number: the largest found in the domains, never below 0. A value of another
 // kind counts as not set in its domain.
-std::optional<std::int64_t> gestureValue(std::string_view key) {
+std::optional<std::int64_t> gestureValue(std::span<const PlistValue::Dictionary> domains, std::string_view key) {
     std::optional<std::int64_t> largest;
-    for (std::string_view name : kGestureDomains) {
-        auto domain = platform::defaults().domain(name);
-        if (!domain) continue;
-        (*domain)->synchronize();
-        auto value = (*domain)->value(key);
-        if (!value) continue;
-        std::optional<std::int64_t> number;
-        // The system keeps these as numbers, and a switch as a Boolean, which reads as 0 or 1.
-        if (auto integer = value->int64()) number = *integer;
-        else if (auto real = value->real()) number = static_cast<std::int64_t>(*real);
-        else if (auto boolean = value->boolean()) number = *boolean ? 1 : 0;
+    for (const auto& domain : domains) {
+        auto value = domain.find(key);
+        if (value == domain.end()) continue;
+        auto number = SwitcherTouch::gestureNumber(value->second);
         if (!number) continue;
         largest = std::max(largest.value_or(0), std::max<std::int64_t>(*number, 0));
     }
@@ -110,14 +104,39 @@ SwitcherTouch::Free SwitcherTouch::freeFrom(const GestureSettings& settings) {
             freeCount(settings.threeFingerVertical, settings.fourFingerVertical)};
 }
 
-SwitcherTouch::Free SwitcherTouch::readFree() {
+std::optional<std::int64_t> SwitcherTouch::gestureNumber(const PlistValue& value) {
+    // The system keeps these as numbers, and a switch as a Boolean, which reads as 0 or 1.
+    if (auto integer = value.int64()) return *integer;
+    if (auto boolean = value.boolean()) return *boolean ? 1 : 0;
+    auto real = value.real();
+    // A real is cut toward zero, as the system reads it as an integer; one that isn't finite or lies
+    // beyond the 64-bit range has no integer value and counts as not set. The bounds are exact doubles:
+    // -2^63 is the least integer, 2^63 is one past the largest.
+    constexpr double kBelowAll = -9223372036854775808.0;
+    constexpr double kPastAll = 9223372036854775808.0;
+    if (!real || !std::isfinite(*real) || *real < kBelowAll || *real >= kPastAll) return std::nullopt;
+    return static_cast<std::int64_t>(*real);
+}
+
+SwitcherTouch::GestureSettings SwitcherTouch::gestureSettings(std::span<const PlistValue::Dictionary> domains) {
     GestureSettings settings;
-    settings.threeFingerDrag = gestureValue("TrackpadThreeFingerDrag");
-    settings.threeFingerSideways = gestureValue("TrackpadThreeFingerHorizSwipeGesture");
-    settings.fourFingerSideways = gestureValue("TrackpadFourFingerHorizSwipeGesture");
-    settings.threeFingerVertical = gestureValue("TrackpadThreeFingerVertSwipeGesture");
-    settings.fourFingerVertical = gestureValue("TrackpadFourFingerVertSwipeGesture");
-    return freeFrom(settings);
+    settings.threeFingerDrag = gestureValue(domains, "TrackpadThreeFingerDrag");
+    settings.threeFingerSideways = gestureValue(domains, "TrackpadThreeFingerHorizSwipeGesture");
+    settings.fourFingerSideways = gestureValue(domains, "TrackpadFourFingerHorizSwipeGesture");
+    settings.threeFingerVertical = gestureValue(domains, "TrackpadThreeFingerVertSwipeGesture");
+    settings.fourFingerVertical = gestureValue(domains, "TrackpadFourFingerVertSwipeGesture");
+    return settings;
+}
+
+SwitcherTouch::Free SwitcherTouch::readFree() {
+    std::vector<PlistValue::Dictionary> domains;
+    for (std::string_view name : kGestureDomains) {
+        auto domain = platform::defaults().domain(name);
+        if (!domain) continue;
+        (*domain)->synchronize();
+        domains.push_back((*domain)->all());
+    }
+    return freeFrom(gestureSettings(domains));
 }
 
 void SwitcherTouch::openTrackpadSettings() {

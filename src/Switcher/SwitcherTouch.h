@@ -6,6 +6,7 @@
 // counts macOS leaves free. It follows the user's on/off setting, and stops and starts listening as the
 // Mac sleeps and wakes and as trackpads come and go. Main loop only, except the contact callback.
 
+#include "Foundation/PlistValue.h"
 #include "Platform/Devices.h"
 #include "Platform/Multitouch.h"
 #include "Platform/Subscription.h"
@@ -77,6 +78,12 @@ public:
     // Whether the trackpad can be read on this Mac.
     static bool hasSymbols();
     static Free readFree();
+    // The gesture settings the trackpad domains hold, the built-in trackpad's first: for each key the
+    // largest number found, never below 0.
+    static GestureSettings gestureSettings(std::span<const PlistValue::Dictionary> domains);
+    // A stored setting as the integer the system reads: an integer, a Boolean as 0 or 1, a real cut
+    // toward zero; none for another kind and for a real that is not finite or beyond the 64-bit range.
+    static std::optional<std::int64_t> gestureNumber(const PlistValue& value);
     static Free freeFrom(const GestureSettings& settings);
     // Opens the system's trackpad settings; nothing in a run that only draws views.
     static void openTrackpadSettings();

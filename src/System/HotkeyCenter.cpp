@@ -2,6 +2,7 @@
 
 #include "Platform/Platform.h"
 #include "Runtime/MainLoop.h"
+#include "System/KeptValues.h"
 #include "System/UserDefaults.h"
 
 #include <fmt/format.h>
@@ -25,19 +26,6 @@ std::optional<Number> decimal(std::string_view text) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
     return value;
-}
-
-// The stored "hotkeys" dictionary, or an empty one when it is missing or any value is not text: a
-// dictionary of another shape is not ours to half-read.
-HotkeyCenter::Stored loadStored(const DefaultsDomain& defaults) {
-    HotkeyCenter::Stored stored;
-    auto dictionary = defaults.dictionary(HotkeyCenter::hotkeysKey);
-    if (!dictionary) return stored;
-    for (const auto& [name, value] : *dictionary) {
-        if (!value.string()) return {};
-        stored.emplace(name, *value.string());
-    }
-    return stored;
 }
 
 std::optional<Hotkey> defaultOf(HotkeyCenter::Target target) {
@@ -97,8 +85,48 @@ HotkeyCenter& HotkeyCenter::shared() {
 }
 
 HotkeyCenter::HotkeyCenter(DefaultsDomain& store, HotKeys& hotKeys) : store(store), hotKeys(hotKeys) {
-    bindingsField.set(bindings(loadStored(store)));
+    bindingsField.set(bindings(loadStored(store.value(hotkeysKey))));
     if (auto stored = store.boolean(pinHotkeysKey)) pinsEnabledField.set(*stored);
+}
+
+HotkeyCenter::Stored HotkeyCenter::loadStored(const std::optional<PlistValue>& value) {
+    Stored stored;
+    const PlistValue::Dictionary* dictionary = value ? value->dictionary() : nullptr;
+    if (!dictionary) return stored;
+    for (const auto& [name, member] : *dictionary) {
+        if (const std::string* text = member.string()) {
+            stored.emplace(name, *text);
+        } else if (isSettable(name)) {
+            // Another kind of value reads as a text that doesn't parse: its action has no shortcut, and
+            // the other names keep theirs.
+            stored.emplace(name, std::string());
+        }
+    }
+    return stored;
+}
+
+HotkeyCenter::Rewrite HotkeyCenter::rewritten(const std::optional<PlistValue>& current, const Stored& settings) {
+    Rewrite result;
+    const PlistValue::Dictionary* dictionary = current ? current->dictionary() : nullptr;
+    if (current && !dictionary) result.discarded = *current;
+    if (dictionary) result.value = *dictionary;
+    PlistValue::Dictionary discarded;
+    for (const auto& [name, text] : settings) {
+        auto old = result.value.find(name);
+        if (old != result.value.end() && old->second != PlistValue(text)) {
+            // A value that gave a shortcut, or the empty text, is the user's earlier choice; anything else
+            // could not be read and is kept aside rather than lost.
+            const std::string* oldText = old->second.string();
+            if (!oldText || (!oldText->empty() && !parseStored(*oldText))) discarded.emplace(name, old->second);
+        }
+        result.value.insert_or_assign(name, PlistValue(text));
+    }
+    if (!discarded.empty()) result.discarded = PlistValue(std::move(discarded));
+    return result;
+}
+
+bool HotkeyCenter::isSettable(std::string_view name) {
+    return std::any_of(settable.begin(), settable.end(), [&](const Target& target) { return target.storageName() == name; });
 }
 
 HotkeyCenter::Bindings HotkeyCenter::bindings(const Stored& stored) {
@@ -202,10 +230,10 @@ void HotkeyCenter::set(std::optional<Hotkey> hotkey, Target target) {
     } else {
         next.erase(target);
     }
-    PlistValue::Dictionary dictionary;
-    for (const auto& [name, text] : stored(next)) dictionary.emplace(name, text);
+    auto written = rewritten(store.value(hotkeysKey), stored(next));
     bindingsField.set(std::move(next));
-    store.set(hotkeysKey, std::move(dictionary));
+    if (written.discarded) KeptValues::keep(store, hotkeysKey, std::move(*written.discarded));
+    store.set(hotkeysKey, std::move(written.value));
     registerAll();
 }
 

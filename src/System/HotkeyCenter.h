@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,12 @@ public:
     using Bindings = std::map<Target, Hotkey>;
     // The stored "hotkeys" dictionary: storage name to "keyCode:modifiers", or "" for a removed shortcut.
     using Stored = std::map<std::string, std::string, std::less<>>;
+    // A write of the stored dictionary: what it holds then, and what it replaced that could not be read,
+    // to be kept aside.
+    struct Rewrite {
+        PlistValue::Dictionary value;
+        std::optional<PlistValue> discarded;
+    };
 
     static constexpr const char* hotkeysKey = "hotkeys";
     static constexpr const char* pinHotkeysKey = "pinHotkeys";
@@ -104,7 +111,8 @@ public:
     bool suspended() const { return suspendedField.get(); }
 
     // Binds `hotkey` (taking it from any other action that had it) or removes the binding, stores all
-    // six settable bindings and registers again.
+    // six settable bindings beside whatever else the stored dictionary holds (`rewritten`), keeping aside
+    // what it replaced that could not be read, and registers again.
     void set(std::optional<Hotkey> hotkey, Target target);
     void setPinsEnabled(bool enabled);
     // Holds the shortcuts off until the returned token is released or destroyed. Registers again now,
@@ -122,6 +130,14 @@ public:
     std::function<void(Target)> onFire = [](Target) {};
     std::function<void(Target)> onRelease = [](Target) {};
 
+    // The stored "hotkeys" value as `bindings` reads it: every text under its name, and a value of
+    // another kind under a name the user sets as a text that doesn't parse. Anything but a dictionary
+    // holds nothing. One bad value costs only its own action its shortcut.
+    static Stored loadStored(const std::optional<PlistValue>& value);
+    // The stored value after `settings` (all six names) are written into `current`: every other name is
+    // kept as it was, for a later or another version. A value replaced that was neither a shortcut nor
+    // the empty text, and a `current` that isn't a dictionary at all, come back as `discarded`.
+    static Rewrite rewritten(const std::optional<PlistValue>& current, const Stored& settings);
     // The bindings a stored "hotkeys" dictionary gives: the defaults, each replaced by a stored value
     // (an empty or unreadable value removes it), and a default dropped when a stored choice took its
     // keystroke.
@@ -147,6 +163,8 @@ private:
         HotKeys::HotKeyRef ref = 0;
         Target target;
     };
+
+    static bool isSettable(std::string_view name);
 
     void registerAll();
     void unregisterAll();

@@ -158,6 +158,29 @@ TEST(AppWindowStore, ExcludedListStaysSortedWithoutRepeats) {
     for (const auto& c : cases) EXPECT_EQ(AppWindowStore::excludedAfter(c.stored, c.app, c.excluded), c.after);
 }
 
+TEST(AppWindowStore, AStoredExclusionOfAnotherKindIsPassedOverAloneAndWrittenBack) {
+    using Array = PlistValue::Array;
+    struct Case {
+        const char* what;
+        std::optional<PlistValue> stored;
+        AppWindowStore::BundleIDs read;
+        Array written;  // after excluding "com.b"
+        std::optional<PlistValue> discarded;
+    } cases[] = {
+        {"nothing stored", std::nullopt, {}, {"com.b"}, std::nullopt},
+        {"texts", PlistValue(Array{"com.c", "com.a"}), {"com.a", "com.c"}, {"com.a", "com.b", "com.c"}, std::nullopt},
+        {"a number among them", PlistValue(Array{"com.c", 42, "com.a", true}), {"com.a", "com.c"},
+         {"com.a", "com.b", "com.c", 42, true}, std::nullopt},
+        {"no array", PlistValue("com.a"), {}, {"com.b"}, PlistValue("com.a")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AppWindowStore::excludedIn(c.stored), c.read) << c.what;
+        auto write = AppWindowStore::excludedWritten(c.stored, "com.b", true);
+        EXPECT_EQ(write.value, c.written) << c.what;
+        EXPECT_EQ(write.discarded, c.discarded) << c.what;
+    }
+}
+
 TEST(AppWindowStore, AppsSortByNameAsTheFileViewerDoesAndKeepTiesInOrder) {
     std::vector<RunningApp> apps{app(1, "a", "writer"), app(2, "b", "App 10"), app(3, "c", "App 9"),
                                  app(4, "d", "Writer"), app(5, "e", "atlas")};

@@ -6,6 +6,7 @@
 #include "Model/PinStore.h"
 #include "Model/Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
+#include "Platform/KeptValues.h"
 #include "System/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -315,6 +316,28 @@ TEST_F(AppWindowStoreTest, ExclusionsAreStoredSortedAndHonouredByTheNextRead) {
     AppWindowStore::setExcluded("com.example.ledger", false);
     refresh();
     EXPECT_EQ(listed("Accounts").pid, 704);
+}
+
+TEST_F(AppWindowStoreTest, AnExclusionThatIsNotTextIsPassedOverAloneAndKeptAtTheNextChange) {
+    UserDefaults::app().set(AppWindowStore::kExcludedKey,
+                            PlistValue(PlistValue::Array{PlistValue("com.example.ledger"), PlistValue(42)}));
+    refresh();
+    EXPECT_TRUE(std::ranges::none_of(titles(), [](const std::string& title) { return title == "Accounts"; }));
+
+    AppWindowStore::setExcluded("com.example.writer", true);
+    EXPECT_EQ(UserDefaults::app().value(AppWindowStore::kExcludedKey),
+              PlistValue(PlistValue::Array{PlistValue("com.example.ledger"), PlistValue("com.example.writer"), PlistValue(42)}));
+    EXPECT_TRUE(testing::keptValues(UserDefaults::app(), AppWindowStore::kExcludedKey).empty());
+}
+
+TEST_F(AppWindowStoreTest, AStoredListThatIsNoArrayExcludesNothingAndIsKeptAsideAtTheNextChange) {
+    UserDefaults::app().set(AppWindowStore::kExcludedKey, PlistValue("com.example.ledger"));
+    AppWindowStore::setExcluded("com.example.writer", true);
+    EXPECT_EQ(UserDefaults::app().value(AppWindowStore::kExcludedKey),
+              PlistValue(PlistValue::Array{PlistValue("com.example.writer")}));
+    auto kept = testing::keptValues(UserDefaults::app(), AppWindowStore::kExcludedKey);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front().second, PlistValue("com.example.ledger"));
 }
 
 TEST_F(AppWindowStoreTest, TheSwitchIsOnWhenAbsent) {

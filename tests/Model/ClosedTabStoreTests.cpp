@@ -3,8 +3,10 @@
 #include "Foundation/Dates.h"
 #include "Foundation/Json.h"
 #include "Platform/DesktopFixture.h"
+#include "Platform/KeptValues.h"
 #include "System/UserDefaults.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +14,8 @@
 
 namespace norvale {
 namespace {
+
+using testing::keptValues;
 
 BrowserKind chrome() {
     return {.bundleID = "com.google.Chrome", .name = "Chrome", .dataFolder = "Google/Chrome",
@@ -333,21 +337,45 @@ TEST_F(ClosedTabStoreTest, AnUnreadableStoredValueReadsAsEmptyAndIsPutAsideBefor
         PlistValue(bytes(R"([{"id":"0E3A9C1B-5D2F-4B6A-8C7D-1234567890AB","title":"A","url":"u","browser":"b"}])")),
         PlistValue(std::string("[]")),  // text, not data
     };
-    for (const auto& stored : unreadable) {
-        defaults().remove(ClosedTabStore::kUnreadableKey);
+    for (std::size_t start = 0; start < unreadable.size(); ++start) {
+        const auto& stored = unreadable[start];
         defaults().set("closedTabs", stored);
         ClosedTabStore store(defaults());
         EXPECT_TRUE(store.entries().empty());
         EXPECT_EQ(defaults().value("closedTabs"), stored) << "left alone until the next save";
-        EXPECT_FALSE(defaults().has(ClosedTabStore::kUnreadableKey));
+        EXPECT_EQ(keptValues(defaults(), "closedTabs").size(), start) << "nothing is kept before a save";
 
         store.record(tab(chrome(), "1", "https://a.example/"));
-        EXPECT_EQ(defaults().value(ClosedTabStore::kUnreadableKey), stored);
+        auto kept = keptValues(defaults(), "closedTabs");
+        ASSERT_EQ(kept.size(), start + 1);
+        EXPECT_EQ(kept.back().second, stored);
         EXPECT_EQ(storedJson(defaults()).size(), 1u);
 
         store.record(tab(chrome(), "2", "https://b.example/"));
-        EXPECT_EQ(defaults().value(ClosedTabStore::kUnreadableKey), stored) << "put aside once";
+        EXPECT_EQ(keptValues(defaults(), "closedTabs").size(), start + 1) << "put aside once";
     }
+}
+
+TEST_F(ClosedTabStoreTest, ASecondDamagedStartKeepsBothCopiesAndOnlyTheNewestFiveStay) {
+    // Each start finds a list it can't read (one member without "closedAt") and records a page.
+    auto damaged = [](int start) {
+        return PlistValue(bytes(fmt::format(R"([{{"id":"0E3A9C1B-5D2F-4B6A-8C7D-1234567890AB","title":"{}",)"
+                                            R"("url":"https://a.example/","browser":"com.google.Chrome"}}])",
+                                            start)));
+    };
+    for (int start = 1; start <= 7; ++start) {
+        defaults().set("closedTabs", damaged(start));
+        ClosedTabStore(defaults()).record(tab(chrome(), "1", "https://a.example/"));
+        if (start == 2) {
+            auto kept = keptValues(defaults(), "closedTabs");
+            ASSERT_EQ(kept.size(), 2u);
+            EXPECT_EQ(kept[0].second, damaged(1));
+            EXPECT_EQ(kept[1].second, damaged(2));
+        }
+    }
+    std::vector<PlistValue> kept;
+    for (const auto& [key, value] : keptValues(defaults(), "closedTabs")) kept.push_back(value);
+    EXPECT_EQ(kept, (std::vector<PlistValue>{damaged(3), damaged(4), damaged(5), damaged(6), damaged(7)}));
 }
 
 TEST_F(ClosedTabStoreTest, APageTheWriterCantEncodeLeavesTheStoredValueAsItWas) {

@@ -1,12 +1,15 @@
 #include "Model/PinStore.h"
 
 #include "Platform/DesktopFixture.h"
+#include "Platform/KeptValues.h"
+#include "Runtime/Log.h"
 #include "Runtime/MainLoop.h"
 #include "Runtime/Observed.h"
 #include "System/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +17,8 @@
 
 namespace norvale {
 namespace {
+
+using testing::keptValues;
 
 using Family = BrowserKind::Family;
 
@@ -209,13 +214,34 @@ TEST_F(PinStoreTest, AnUnreadableStoredListReadsEmptyAndIsKeptAsideBeforeItIsRep
 
     EXPECT_TRUE(store().pins().empty());
     EXPECT_EQ(storedText(), damaged);
-    EXPECT_FALSE(defaults().has("pins.unreadable"));
+    EXPECT_TRUE(keptValues(defaults(), "pins").empty());
 
     store().toggle(tab("https://a.example/"));
-    auto aside = defaults().data("pins.unreadable");
-    ASSERT_TRUE(aside);
-    EXPECT_EQ(std::string(aside->begin(), aside->end()), damaged);
+    auto kept = keptValues(defaults(), "pins");
+    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_TRUE(kept.front().second.data());
+    EXPECT_EQ(std::string(kept.front().second.data()->begin(), kept.front().second.data()->end()), damaged);
     EXPECT_EQ(restarted().pins().size(), 1u);
+}
+
+TEST_F(PinStoreTest, ASecondDamagedStartKeepsTheCopyOfTheFirst) {
+    const std::string first = R"([{"id":"not a uuid","browser":"b","url":"","title":"First"}])";
+    const std::string second = R"([{"id":"also not a uuid","browser":"b","url":"","title":"Second"}])";
+    storeText(first);
+    restarted().toggle(tab("https://a.example/"));
+    storeText(second);
+    restarted().toggle(tab("https://b.example/"));
+
+    std::vector<std::string> kept;
+    for (const auto& [key, value] : keptValues(defaults(), "pins")) {
+        EXPECT_TRUE(key.starts_with("pins.unreadable-")) << key;
+        kept.emplace_back(value.data()->begin(), value.data()->end());
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{first, second}));
+    auto logged = LogStore::shared().entries(0, kBundleIdentifier);
+    EXPECT_TRUE(std::ranges::any_of(logged, [](const LogEntry& entry) {
+        return entry.message.starts_with("Kept the unreadable value of \"pins\" as \"pins.unreadable-");
+    }));
 }
 
 TEST_F(PinStoreTest, AListThatCannotBeEncodedIsKeptInMemoryAndLeavesTheStoredOneAlone) {

@@ -5,6 +5,7 @@
 #include "Browsers/WindowsSource.h"
 #include "Model/Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
+#include "Platform/KeptValues.h"
 #include "Platform/Sim/SimServices.h"
 #include "Runtime/Observed.h"
 #include "Runtime/Task.h"
@@ -67,9 +68,9 @@ protected:
     DefaultsDomain& defaults() { return UserDefaults::app(); }
 
     std::optional<fs::path> storedFolder(const std::string& bundleID) {
-        auto stored = ProfileAccess::storedBookmarks(defaults());
-        if (!stored || !stored->contains(bundleID)) return std::nullopt;
-        auto resolved = bookmarks().resolve(stored->at(bundleID));
+        auto stored = ProfileAccess::storedBookmarks(defaults().value("profileFolders"));
+        if (!stored.contains(bundleID)) return std::nullopt;
+        auto resolved = bookmarks().resolve(stored.at(bundleID));
         if (!resolved) return std::nullopt;
         return resolved->path;
     }
@@ -226,10 +227,9 @@ TEST_F(ProfileAccessTest, RestoreOpensEveryRememberedGrantThatStillResolvesAndOp
     access.restore();
     EXPECT_EQ(access.granted(), (ProfileAccess::Grants{{chrome.bundleID, chromeFolder}, {firefox.bundleID, staleFolder}}));
     // Nothing is written back: a stale bookmark is used as it is, one that no longer resolves stays.
-    auto stored = ProfileAccess::storedBookmarks(defaults());
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->size(), 4u);
-    EXPECT_EQ(stored->at(firefox.bundleID), staleBookmark);
+    auto stored = ProfileAccess::storedBookmarks(defaults().value("profileFolders"));
+    EXPECT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored.at(firefox.bundleID), staleBookmark);
     EXPECT_EQ(access.lastError(), std::nullopt);
     EXPECT_EQ(refreshes, 0);
 }
@@ -254,9 +254,36 @@ TEST_P(RestoreOfAMalformedDefault, RestoresNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Values, RestoreOfAMalformedDefault,
     ::testing::Values(MalformedCase{"Missing", std::nullopt},
-                      MalformedCase{"NotADictionary", PlistValue(PlistValue::Array{})},
-                      MalformedCase{"OneEntryNotData", PlistValue(PlistValue::Dictionary{{"org.mozilla.firefox", PlistValue("x")}})}),
+                      MalformedCase{"NotADictionary", PlistValue(PlistValue::Array{})}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileAccessTest, AnEntryThatIsNoBookmarkIsPassedOverAloneAndKeptAtTheNextGrant) {
+    fs::path chromeFolder = folder("ChromeData");
+    store({{chrome.bundleID, bookmarkOf(chromeFolder)}, {firefox.bundleID, PlistValue("not a bookmark")}});
+    access.restore();
+    EXPECT_EQ(access.granted(), (ProfileAccess::Grants{{chrome.bundleID, chromeFolder}}));
+
+    // A grant for another browser writes the others back as they were.
+    fs::path braveFolder = folder("BraveData");
+    all.push_back(std::make_shared<ChromiumSource>(kind("com.brave.Browser")));
+    panel().chooseNext(braveFolder);
+    access.ask(kind("com.brave.Browser"));
+    auto stored = defaults().dictionary("profileFolders");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->at(firefox.bundleID), PlistValue("not a bookmark"));
+    EXPECT_EQ(storedFolder(chrome.bundleID), chromeFolder);
+    EXPECT_EQ(storedFolder("com.brave.Browser"), braveFolder);
+    EXPECT_TRUE(testing::keptValues(defaults(), "profileFolders").empty());
+
+    // A grant for the browser itself replaces the value, and the value is kept aside first.
+    fs::path firefoxFolder = folder("FirefoxData");
+    panel().chooseNext(firefoxFolder);
+    access.ask(firefox);
+    EXPECT_EQ(storedFolder(firefox.bundleID), firefoxFolder);
+    auto kept = testing::keptValues(defaults(), "profileFolders");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front().second, PlistValue(PlistValue::Dictionary{{firefox.bundleID, PlistValue("not a bookmark")}}));
+}
 
 TEST_F(ProfileAccessTest, ObserversHearOfANewGrantOnly) {
     fs::path chosen = folder("Chosen");

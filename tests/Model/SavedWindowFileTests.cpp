@@ -178,6 +178,26 @@ TEST_F(SavedWindowFileTest, UnreadableDocumentStartsEmptyAndIsKeptAsideBeforeItI
     EXPECT_EQ(kept.str(), broken);
 }
 
+TEST_F(SavedWindowFileTest, TwoUnreadableDocumentsWithinOneSecondAreBothKept) {
+    auto first = document(R"(,"savedAt":"yesterday")");
+    auto second = document(R"(,"savedAt":"the day before")");
+    putFile(first);
+    ASSERT_TRUE(makeStore()->add(savedNamed("New")));
+    putFile(second);
+    ASSERT_TRUE(makeStore()->add(savedNamed("Newer")));
+
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path())) {
+        if (!entry.path().filename().string().starts_with("saved-windows.json.unreadable-")) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        kept.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::ranges::sort(kept);
+    std::vector<std::string> expected{first, second};
+    std::ranges::sort(expected);
+    EXPECT_EQ(kept, expected);
+}
+
 TEST_F(SavedWindowFileTest, AFileThatDoesNotReadBackFailsTheAddAndKeepsThePreviousDocument) {
     auto store = makeStore();
     ASSERT_TRUE(store->add(savedNamed("Kept")));

@@ -3,6 +3,7 @@
 #include "Foundation/PlistFile.h"
 #include "Runtime/Log.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace norvale::sim {
@@ -151,6 +152,46 @@ TEST_F(SimDefaultsTest, ADamagedDomainIsCopiedAsideBeforeTheFirstChangeReplacesI
         ASSERT_TRUE(now) << c.what;
         EXPECT_EQ(*now->find("pins")->data(), (PlistValue::Data{9})) << c.what;
     }
+}
+
+TEST_F(SimDefaultsTest, TwoDamagedFilesWithinOneSecondAreBothKept) {
+    auto preferences = home.path() / "Library" / "Preferences";
+    std::filesystem::create_directories(preferences);
+    auto file = preferences / "com.example.twice.plist";
+    const std::vector<std::string> damaged{"<plist><dict><key>first", "<plist><dict><key>second"};
+    for (const auto& bytes : damaged) {
+        std::ofstream(file, std::ios::binary) << bytes;
+        SimDefaults defaults(home.path());
+        (*defaults.domain("com.example.twice"))->set("pins", PlistValue::Data{9});
+    }
+    std::vector<std::string> kept;
+    for (const auto& path : keptAside(preferences, "com.example.twice.plist")) kept.push_back(contents(path));
+    std::ranges::sort(kept);
+    EXPECT_EQ(kept, damaged);
+}
+
+TEST_F(SimDefaultsTest, ADomainOfManyEqualValuesReadsBackOnceWrittenInBinary) {
+    // 17,000 equal entries, as a hand edit leaves them: the binary form the first change writes stores the
+    // text once, and the next start must read all of it back.
+    auto preferences = home.path() / "Library" / "Preferences";
+    std::filesystem::create_directories(preferences);
+    auto file = preferences / "com.example.many.plist";
+    PlistValue::Array excluded(17000, PlistValue("com.apple.Notes"));
+    PlistValue::Dictionary domain{{"excludedApps", excluded}, {"flags", PlistValue::Array(17000, PlistValue(true))}};
+    ASSERT_TRUE(plist::writeFile(file, PlistValue(domain), PlistFormat::xml));
+    {
+        SimDefaults defaults(home.path());
+        auto opened = defaults.domain("com.example.many");
+        ASSERT_TRUE(opened);
+        EXPECT_EQ((*opened)->all(), domain);
+        (*opened)->set("welcomed", true);
+    }
+    EXPECT_TRUE(contents(file).starts_with("bplist00"));
+    EXPECT_LT(contents(file).size(), 64u * 1024) << "equal values are stored once";
+    SimDefaults restarted(home.path());
+    domain.emplace("welcomed", true);
+    EXPECT_EQ((*restarted.domain("com.example.many"))->all(), domain);
+    EXPECT_TRUE(keptAside(preferences, "com.example.many.plist").empty());
 }
 
 TEST_F(SimDefaultsTest, ADomainFileThatCannotBeReadIsNeverReplaced) {

@@ -7,6 +7,7 @@
 #include "Platform/Screens.h"
 #include "Platform/Workspace.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -71,6 +72,10 @@ TEST_F(SimSceneTest, BadScenesAreRefusedWithWhereTheyWentWrong) {
         {"{", "scene: not valid JSON"},
         {"[]", "scene: expected an object"},
         {R"({"screens": [{"frame": [0, 0, 10]}]})", "screens[0].frame: expected [x, y, width, height]"},
+        {R"({"screens": [{"frame": [0, 0, 1e300, 900]}]})", "screens[0].frame: out of range"},
+        {R"({"screens": [{"frame": [0, 0, 1440, 900], "visibleFrame": [-1e9, 0, 1440, 875]}]})",
+         "screens[0].visibleFrame: out of range"},
+        {R"({"apps": [{"bundleIdentifier": "com.example.nameless"}]})", "apps[0]: needs a name or a path"},
         {R"({"apps": [{"name": 3}]})", "apps[0].name: expected text"},
         {R"({"apps": [{"name": "A", "policy": "sometimes"}]})", "apps[0].policy: expected regular, accessory or prohibited"},
         {R"({"apps": [{"name": "A", "windows": [{"tabs": {"titles": ["x"], "selected": 4}}]}]})",
@@ -139,6 +144,14 @@ TEST_F(SimSceneTest, AFileTheHomeAlreadyHoldsIsLeftAsItIs) {
     text << saved.rdbuf();
     EXPECT_EQ(text.str(), "[\"kept\"]");
     EXPECT_TRUE(std::filesystem::exists(home / "Library/Application Support/Norvale/new.json"));
+}
+
+TEST_F(SimSceneTest, AnAppWithAPathAndNoNameIsPlacedAtItsPath) {
+    load(R"({"apps": [{"path": "/Applications/Utilities/Console.app", "bundleIdentifier": "com.example.console"}]})");
+    auto running = platform::workspace().runningApplications();
+    auto console = std::ranges::find(running, std::string("com.example.console"), &RunningApplication::bundleIdentifier);
+    ASSERT_NE(console, running.end());
+    EXPECT_EQ(console->bundlePath, "/Applications/Utilities/Console.app");
 }
 
 TEST_F(SimSceneTest, BuiltInDefaultSceneLoadsAndMatchesTheSceneFile) {

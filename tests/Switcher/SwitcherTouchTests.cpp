@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,20 @@ TEST_F(SwitcherTouchTest, ReadsTheLargestValueOfTheTwoDomainsAndCountsNonNumbers
     EXPECT_EQ(SwitcherTouch::readFree(), (Free{4, 4}));
     setGesture("com.apple.AppleMultitouchTrackpad", "TrackpadThreeFingerDrag", false);
     EXPECT_EQ(SwitcherTouch::readFree(), (Free{3, 4}));
+}
+
+TEST_F(SwitcherTouchTest, ARealThatIsNotFiniteOrBeyondTheIntegersReadsAsNotSet) {
+    // Three-finger sideways swipes would be free if the key read 0; four-finger ones are.
+    setGesture("com.apple.AppleMultitouchTrackpad", "TrackpadFourFingerHorizSwipeGesture", 0);
+    for (double stored : {1e300, -1e300, std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity(), 9223372036854775808.0}) {
+        setGesture("com.apple.AppleMultitouchTrackpad", "TrackpadThreeFingerHorizSwipeGesture", stored);
+        EXPECT_EQ(SwitcherTouch::readFree(), (Free{4, std::nullopt})) << stored;
+    }
+    setGesture("com.apple.AppleMultitouchTrackpad", "TrackpadThreeFingerHorizSwipeGesture", 0.75);
+    EXPECT_EQ(SwitcherTouch::readFree(), (Free{3, std::nullopt})) << "a real is cut toward zero";
+    setGesture("com.apple.AppleMultitouchTrackpad", "TrackpadThreeFingerHorizSwipeGesture", -2.5);
+    EXPECT_EQ(SwitcherTouch::readFree(), (Free{3, std::nullopt})) << "below 0 counts as 0";
 }
 
 TEST_F(SwitcherTouchTest, TheSettingIsOnUntilWrittenAndTheSwitchStopsAndStartsListening) {

@@ -97,6 +97,58 @@ TEST(StoredBindingsTest, EveryWriteHoldsAllSixNamesWithEmptyTextForARemovedShort
                                               }));
 }
 
+TEST(StoredBindingsTest, ALoadedValueKeepsEveryTextAndReadsOtherKindsAsUnreadable) {
+    struct Case {
+        const char* what;
+        std::optional<PlistValue> value;
+        HotkeyCenter::Stored loaded;
+    };
+    const Case cases[] = {
+        {"nothing stored", std::nullopt, {}},
+        {"no dictionary", PlistValue(PlistValue::Array{PlistValue("49:524288")}), {}},
+        {"texts, known and unknown", PlistValue(PlistValue::Dictionary{{"panel", "49:1048576"}, {"pin7", "x"}}),
+         {{"panel", "49:1048576"}, {"pin7", "x"}}},
+        {"a number under a shortcut's name", PlistValue(PlistValue::Dictionary{{"panel", "49:1048576"}, {"back", 42}}),
+         {{"panel", "49:1048576"}, {"back", ""}}},
+        {"a number under another name", PlistValue(PlistValue::Dictionary{{"later", 42}}), {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HotkeyCenter::loadStored(c.value), c.loaded) << c.what;
+}
+
+TEST(StoredBindingsTest, AWriteKeepsEveryOtherNameAndHandsBackWhatCouldNotBeRead) {
+    const HotkeyCenter::Stored six = HotkeyCenter::stored(defaultBindings());
+    PlistValue::Dictionary written;
+    for (const auto& [name, text] : six) written.emplace(name, text);
+    auto with = [&](PlistValue::Dictionary extra) {
+        PlistValue::Dictionary all = written;
+        for (auto& [name, value] : extra) all.insert_or_assign(name, std::move(value));
+        return all;
+    };
+    struct Case {
+        const char* what;
+        std::optional<PlistValue> current;
+        PlistValue::Dictionary value;
+        std::optional<PlistValue> discarded;
+    };
+    const Case cases[] = {
+        {"nothing stored", std::nullopt, written, std::nullopt},
+        {"an unknown name stays", PlistValue(PlistValue::Dictionary{{"pin7", "26:1048576"}}),
+         with({{"pin7", "26:1048576"}}), std::nullopt},
+        {"the user's own texts give way", PlistValue(PlistValue::Dictionary{{"panel", "49:1048576"}, {"back", ""}}),
+         written, std::nullopt},
+        {"a number is kept aside", PlistValue(PlistValue::Dictionary{{"back", 42}, {"later", true}}),
+         with({{"later", true}}), PlistValue(PlistValue::Dictionary{{"back", 42}})},
+        {"a text that doesn't parse is kept aside", PlistValue(PlistValue::Dictionary{{"panel", "49:524288:1"}}), written,
+         PlistValue(PlistValue::Dictionary{{"panel", "49:524288:1"}})},
+        {"no dictionary is kept aside whole", PlistValue(PlistValue::Array{}), written, PlistValue(PlistValue::Array{})},
+    };
+    for (const Case& c : cases) {
+        auto rewrite = HotkeyCenter::rewritten(c.current, six);
+        EXPECT_EQ(rewrite.value, c.value) << c.what;
+        EXPECT_EQ(rewrite.discarded, c.discarded) << c.what;
+    }
+}
+
 TEST(StoredBindingsTest, StoredTextReadsBackToTheSameKeystroke) {
     for (Hotkey hotkey : {optionSpace, Hotkey{0, 0}, Hotkey{65535, ~std::uint64_t{0}}}) {
         EXPECT_EQ(HotkeyCenter::parseStored(HotkeyCenter::storedText(hotkey)), hotkey);

@@ -1,6 +1,7 @@
 #include "System/HotkeyCenter.h"
 
 #include "Platform/DesktopFixture.h"
+#include "Platform/KeptValues.h"
 #include "System/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -109,10 +110,42 @@ TEST_F(HotkeyCenterTest, LoadingReadsStoredShortcutsAndThePinSwitch) {
     EXPECT_EQ(registrations().size(), 6u);  // five settable shortcuts and the twin
 }
 
-TEST_F(HotkeyCenterTest, AStoredDictionaryWithAValueThatIsNotTextIsIgnoredAsAWhole) {
-    defaults().set("hotkeys", PlistValue::Dictionary{{"panel", ""}, {"back", 42}});
+TEST_F(HotkeyCenterTest, AValueThatIsNotTextCostsOnlyItsOwnShortcutAndIsKeptAside) {
+    // The user's panel shortcut is Command-Space; "back" holds a number, "pin7" a name this version
+    // doesn't set.
+    defaults().set("hotkeys", PlistValue::Dictionary{{"panel", "49:1048576"}, {"back", 42}, {"pin7", "26:1048576"}});
+    auto& registry = started();
+    EXPECT_EQ(registry.bindings().at(Target::panel()), (Hotkey{49, 1048576}));
+    EXPECT_EQ(registry.bindings().at(Target::windows()), (Hotkey{48, option}));
+    EXPECT_FALSE(registry.bindings().contains(Target::back())) << "a value that doesn't read gives no shortcut";
+
+    registry.set(Hotkey{17, Hotkey::control | Hotkey::option}, Target::forward());
+    EXPECT_EQ(defaults().value("hotkeys"), PlistValue(PlistValue::Dictionary{
+                                               {"panel", "49:1048576"},
+                                               {"windows", "48:524288"},
+                                               {"previousWindow", "123:786432"},
+                                               {"nextWindow", "124:786432"},
+                                               {"back", ""},
+                                               {"forward", "17:786432"},
+                                               {"pin7", "26:1048576"},
+                                           }));
+    auto kept = testing::keptValues(defaults(), "hotkeys");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front().second, PlistValue(PlistValue::Dictionary{{"back", 42}}));
+
+    HotkeyCenter relaunched(defaults(), platform::hotKeys());
+    EXPECT_EQ(relaunched.bindings(), registry.bindings());
+}
+
+TEST_F(HotkeyCenterTest, AStoredValueThatIsNoDictionaryGivesTheDefaultsAndIsKeptAsideAtTheFirstChange) {
+    defaults().set("hotkeys", "49:1048576");
     auto& registry = started();
     EXPECT_EQ(registry.bindings(), HotkeyCenter::bindings(HotkeyCenter::Stored{}));
+    registry.set(std::nullopt, Target::back());
+    auto kept = testing::keptValues(defaults(), "hotkeys");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front().second, PlistValue("49:1048576"));
+    EXPECT_EQ(defaults().dictionary("hotkeys")->size(), 6u);
 }
 
 TEST_F(HotkeyCenterTest, SettingTakesTheKeystrokeFromItsOwnerAndStoresAllSix) {

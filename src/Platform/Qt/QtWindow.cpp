@@ -70,7 +70,7 @@ std::optional<Rect> QtWindow::parseFrameText(std::string_view text) {
     for (double& number : numbers) {
         while (position < end && *position == ' ') ++position;
         const auto [next, error] = std::from_chars(position, end, number);
-        if (error != std::errc() || !std::isfinite(number)) return std::nullopt;
+        if (error != std::errc() || !std::isfinite(number) || std::abs(number) > QWIDGETSIZE_MAX) return std::nullopt;
         position = next;
     }
     while (position < end && *position == ' ') ++position;
@@ -78,12 +78,14 @@ std::optional<Rect> QtWindow::parseFrameText(std::string_view text) {
     return Rect{{numbers[0], numbers[1]}, {numbers[2], numbers[3]}};
 }
 
-void QtWindow::setFrameAutosaveName(std::string name) {
+void QtWindow::setFrameAutosaveName(std::string name, const Restore& restore) {
     autosaveName = std::move(name);
     if (autosaveName.empty()) return;
     const auto saved = platform::defaults().standard().text(defaultsKey(autosaveName));
-    const auto frame = saved ? parseFrameText(*saved) : std::nullopt;
-    // A saved frame below the minimum size is grown to it by the window itself.
+    const auto parsed = saved ? parseFrameText(*saved) : std::nullopt;
+    const auto frame = parsed && restore ? restore(*parsed) : std::nullopt;
+    // A saved frame below the minimum size is grown to it by the window itself. One the owner declines is
+    // replaced by the frame the window has, so it is not offered again.
     if (frame) setFrame(*frame);
     saveFrame();
 }

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,11 +31,17 @@ public:
     void center();
     void makeKeyAndOrderFront();
 
-    // Takes the frame saved under `name`, when there is a usable one, and saves each later move and resize.
-    void setFrameAutosaveName(std::string name);
+    // What the window's owner makes of a frame saved under its autosave name: the frame to take, or none
+    // to keep the one the window has.
+    using Restore = std::function<std::optional<Rect>(const Rect& saved)>;
+
+    // Offers the frame saved under `name`, when one parses, to `restore` and takes what it gives; then
+    // saves the frame the window has, and each later move and resize.
+    void setFrameAutosaveName(std::string name, const Restore& restore);
 
     // The stored form of a frame: "x y width height" in the program's coordinates, and back. A text that
-    // is not four numbers with a positive size gives nothing.
+    // is not four numbers with a positive size gives nothing, and so does one with a number no window
+    // geometry holds (beyond Qt's largest widget size), which would overflow on the way to the screen.
     static std::string frameText(const Rect& frame);
     static std::optional<Rect> parseFrameText(std::string_view text);
     static std::string defaultsKey(const std::string& name) { return "NSWindow Frame " + name; }

@@ -1,9 +1,8 @@
 #include "Platform/Sim/SimDefaultsDomain.h"
 
+#include "Foundation/KeptCopies.h"
 #include "Foundation/PlistFile.h"
 #include "Runtime/Log.h"
-
-#include "Foundation/Dates.h"
 
 #include <cerrno>
 #include <chrono>
@@ -15,15 +14,6 @@ namespace {
 const Logger& logger() {
     static const Logger log(kBundleIdentifier, "Defaults");
     return log;
-}
-
-// Beside the domain's file, named for the moment it was kept, so a second damaged file never replaces
-// the copy of the first.
-std::string asidePath(const std::filesystem::path& path) {
-    double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    auto stamp = dates::iso8601(now);
-    std::erase_if(stamp, [](char c) { return c == '-' || c == ':'; });
-    return path.string() + ".unreadable-" + stamp;
 }
 }  // namespace
 
@@ -95,13 +85,16 @@ void SimDefaultsDomain::save() {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (damage == Damage::undecodable) {
-        auto aside = asidePath(path);
-        if (auto kept = files::writeAtomically(aside, damagedBytes); !kept) {
+        double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        auto kept = KeptCopies::keepFile(path.string(), damagedBytes, now);
+        if (!kept) {
             logger().error("Not saving preferences {}: cannot keep its damaged file: {}", domainName,
                            kept.error().description);
             return;
         }
-        logger().error("Kept the damaged preferences of {} as {}", domainName, aside);
+        logger().error("Kept the damaged preferences of {} as {}", domainName, kept->name);
+        for (const auto& dropped : kept->dropped)
+            logger().error("Removed {}, the oldest kept copy of the preferences of {}", dropped, domainName);
         damage = Damage::none;
         damagedBytes.clear();
     }

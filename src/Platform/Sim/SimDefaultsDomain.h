@@ -3,8 +3,8 @@
 // One user-defaults domain of the simulated Mac, kept as "<home>/Library/Preferences/<name>.plist" in the
 // binary form the system writes. Every change is written through at once, so a new store over the same
 // home (the program started again) reads what the last one wrote. A file that is there but can't be used
-// is never lost to the next change: one that doesn't decode is copied aside first, one that can't be read
-// at all is left as it is. Safe from any thread.
+// is never lost to the next change: one that doesn't decode is copied aside first (`KeptCopies`), one
+// that can't be read at all is left as it is. Safe from any thread.
 
 #include "Foundation/Files.h"
 #include "Platform/Defaults.h"

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -69,6 +70,14 @@ std::expected<std::optional<Rect>, SceneFailure> rect(const json& object, const 
         return fail(fmt::format("{}.{}", where, key), "expected [x, y, width, height]");
     const json& v = *it;
     return std::optional<Rect>(Rect{{v[0].get<double>(), v[1].get<double>()}, {v[2].get<double>(), v[3].get<double>()}});
+}
+
+// Qt shows the screens, and its geometry holds whole numbers up to its largest widget size: a screen
+// beyond that overflows on the way to a window placed on it.
+bool withinGeometry(const Rect& frame) {
+    constexpr double kLargest = 16'777'215;
+    return std::abs(frame.origin.x) <= kLargest && std::abs(frame.origin.y) <= kLargest &&
+           std::abs(frame.size.width) <= kLargest && std::abs(frame.size.height) <= kLargest;
 }
 
 std::expected<std::optional<Point>, SceneFailure> point(const json& object, const char* key, const std::string& where) {
@@ -217,6 +226,8 @@ std::expected<void, SceneFailure> SimScene::load(const nlohmann::json& scene, Si
             NORVALE_TRY(visible, rect(object, "visibleFrame", where));
             NORVALE_TRY(scale, number(object, "scale", where));
             if (!frame) return fail(where + ".frame", "missing");
+            if (!withinGeometry(*frame)) return fail(where + ".frame", "out of range");
+            if (visible && !withinGeometry(*visible)) return fail(where + ".visibleFrame", "out of range");
             list.push_back(Screen{*frame, visible.value_or(*frame), scale.value_or(1)});
         }
         desktop.setScreens(std::move(list));
@@ -263,7 +274,8 @@ std::expected<void, SceneFailure> SimScene::load(const nlohmann::json& scene, Si
         if (!name && !path) return fail(where, "needs a name or a path");
 
         SimDesktop::Bundle bundle;
-        bundle.path = path.value_or(fmt::format("/Applications/{}.app", *name));
+        // Only an app without a path is placed by its name.
+        bundle.path = path ? *path : fmt::format("/Applications/{}.app", *name);
         bundle.info.identifier = identifier;
         bundle.info.name = name;
         bundle.info.displayName = displayName;

@@ -37,11 +37,8 @@ GeneralSettings::GeneralSettings(SettingsServices services, QWidget* parent)
 }
 
 std::set<std::string> GeneralSettings::storedExcluded() {
-    std::set<std::string> excluded;
-    if (const auto stored = UserDefaults::app().array(AppWindowStore::kExcludedKey))
-        for (const PlistValue& value : *stored)
-            if (const std::string* text = value.string()) excluded.insert(*text);
-    return excluded;
+    const auto excluded = AppWindowStore::excludedApps();
+    return std::set<std::string>(excluded.begin(), excluded.end());
 }
 
 void GeneralSettings::chooseAppearance(AppearanceChoice choice) {

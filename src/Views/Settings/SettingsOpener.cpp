@@ -2,6 +2,7 @@
 
 #include "Platform/Application.h"
 #include "Platform/Platform.h"
+#include "Platform/Screens.h"
 #include "Runtime/NotificationCenter.h"
 #include "Views/Settings/OwnWindow.h"
 #include "Views/Settings/SettingsView.h"
@@ -25,12 +26,6 @@ OwnWindow*& settingsWindow() {
 
 OwnWindow* SettingsOpener::window() { return settingsWindow(); }
 
-std::optional<Size> SettingsOpener::corrected(Size content) {
-    if (std::abs(content.width - SettingsView::width) <= 0.5 && content.height >= SettingsView::minimumHeight)
-        return std::nullopt;
-    return Size{double(SettingsView::width), std::max(double(SettingsView::minimumHeight), content.height)};
-}
-
 void SettingsOpener::open(std::optional<SettingsSection> section) {
     OwnWindow*& window = settingsWindow();
     if (!window) {
@@ -43,7 +38,8 @@ void SettingsOpener::open(std::optional<SettingsSection> section) {
         window->setWindowFlag(Qt::WindowFullscreenButtonHint, false);
         window->setContentView(new SettingsView(start, SettingsServices::shared()));
         window->center();
-        window->setFrameAutosaveName("Settings");
+        window->setFrameAutosaveName("Settings",
+                                     [](const Rect& saved) { return restoredFrame(saved, platform::screens().screens()); });
         if (const auto size = corrected(window->frame().size))
             window->resize(int(std::lround(size->width)), int(std::lround(size->height)));
         window->setWindowTitle(QString::fromStdString(start.title()));

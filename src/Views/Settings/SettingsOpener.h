@@ -5,9 +5,11 @@
 // it, so its section, history and search text last until the program ends.
 
 #include "Platform/Geometry.h"
+#include "Platform/Screens.h"
 #include "Views/Settings/SettingsSection.h"
 
 #include <optional>
+#include <vector>
 
 namespace norvale {
 
@@ -27,6 +29,11 @@ public:
 
     // A restored frame's content size made fit: 940 wide and at least 640 high; none when it fits.
     static std::optional<Size> corrected(Size content);
+    // The frame the window takes from the one saved: its size corrected as above, its top-left corner
+    // kept, and taken only when it then lies wholly on one of the screens. None otherwise: a frame off
+    // every screen (another display's, or numbers from a hand edit) would open the window where nobody
+    // can reach it, at every start, so the window opens centred instead.
+    static std::optional<Rect> restoredFrame(const Rect& saved, const std::vector<Screen>& screens);
 };
 
 }  // namespace norvale

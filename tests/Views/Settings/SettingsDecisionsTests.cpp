@@ -20,6 +20,31 @@ TEST(SettingsOpener, ARestoredFrameIsMadeFixedWidthAndAtLeastTheMinimumHigh) {
     EXPECT_EQ(SettingsOpener::corrected({940, 639}), (Size{940, 640}));
 }
 
+TEST(SettingsOpener, ARestoredFrameIsTakenOnlyWhenItLiesOnAScreenAfterItsCorrection) {
+    const std::vector<Screen> screens{
+        Screen{{{0, 0}, {1440, 900}}, {{0, 0}, {1440, 875}}, 2},
+        Screen{{{1440, 100}, {1920, 1080}}, {{1440, 100}, {1920, 1080}}, 1},
+    };
+    struct Case {
+        const char* what;
+        Rect saved;
+        std::optional<Rect> taken;
+    };
+    const Case cases[] = {
+        {"on the main screen", {{100, 100}, {940, 700}}, Rect{{100, 100}, {940, 700}}},
+        {"on the second screen", {{2000, 200}, {940, 640}}, Rect{{2000, 200}, {940, 640}}},
+        {"corrected with its top-left corner kept", {{100, 200}, {900, 600}}, Rect{{100, 160}, {940, 640}}},
+        {"far off every screen", {{1e300, 0}, {500, 400}}, std::nullopt},
+        {"a screen's width to the right", {{5000, 0}, {940, 640}}, std::nullopt},
+        {"partly off the main screen", {{-100, 100}, {940, 640}}, std::nullopt},
+        {"across the two screens", {{1000, 200}, {940, 640}}, std::nullopt},
+        {"on screen only before its correction", {{500, 0}, {940, 600}}, std::nullopt},
+        {"taller than any screen", {{0, 0}, {940, 1200}}, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SettingsOpener::restoredFrame(c.saved, screens), c.taken) << c.what;
+    EXPECT_EQ(SettingsOpener::restoredFrame({{0, 0}, {940, 640}}, {}), std::nullopt) << "no screen at all";
+}
+
 // ----- AppNames -----
 
 TEST(AppNames, SharedNamesGiveWayToTheBundlesFileNames) {
