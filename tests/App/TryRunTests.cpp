@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "EndOfRun.h"
+
 #include "MenuBar/Host/StatusItemController.h"
 #include "Panel/PanelController.h"
 #include "Platform/Qt/QtKeyEvents.h"
@@ -13,8 +15,6 @@
 #include <QApplication>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,11 +45,14 @@ TEST(TryRun, StartsTheProgramOpensThePanelAndSwitchesToTheTabTyped) {
     static char* argv[] = {name, nullptr};
     static QApplication* const application = new QApplication(argc, argv);
     ASSERT_NE(application, nullptr);
-    TestLoop loop;
+    // So do the loop and the Mac the program's services run on; the test program ends without tearing
+    // them down, after its last test.
+    testing::endRunWithoutTeardown();
+    TestLoop& loop = *new TestLoop;
 
     const auto folder = std::filesystem::temp_directory_path() / ("norvale-try-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
-    sim::SimMac mac(folder / "home");
+    sim::SimMac& mac = *new sim::SimMac(folder / "home");
     ASSERT_TRUE(mac.loadDefaultScene());
     mac.install();
     bool quit = false;
@@ -57,7 +60,7 @@ TEST(TryRun, StartsTheProgramOpensThePanelAndSwitchesToTheTabTyped) {
     QtKeyEvents keys([&mac](const Event& event) { return mac.desktop().typeInProgram(event); });
 
     const auto pictures = folder / "pictures";
-    TryRun run(mac, pictures);
+    TryRun& run = *new TryRun(mac, pictures);
     spawn(run.start());
     ASSERT_TRUE(loop.runUntil([] { return PanelController::shared().isShown(); }, 10));
 
@@ -90,10 +93,6 @@ TEST(TryRun, StartsTheProgramOpensThePanelAndSwitchesToTheTabTyped) {
 
     loop.runUntilIdle();
     std::filesystem::remove_all(folder);
-    // Nothing is torn down at quit: the shared controllers keep their windows to the end of the process,
-    // and the process ends here as the program's does, without running their destructors.
-    std::fflush(nullptr);
-    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
 }
 
 }  // namespace
