@@ -2,6 +2,8 @@
 #include "Foundation/Files.h"
 
 #include <gtest/gtest.h>
+
+#include "OwnTemporary.h"
 #include <lz4.h>
 
 #include <algorithm>
@@ -231,7 +233,7 @@ void expectSameAsInTwoSteps(const Bytes& data, const std::string& name) {
         EXPECT_EQ(together.error().description, twoSteps.error().description) << name;
     }
     // The same bytes read from a file a part at a time.
-    const std::string path = testing::TempDir() + "/norvale-session-file.jsonlz4";
+    const std::string path = ownTemporary("norvale-session-file.jsonlz4").string();
     ASSERT_TRUE(files::writeAtomically(path, data)) << name;
     const auto fromFile = FirefoxSource::readSessionFile(path);
     ASSERT_TRUE(fromFile.has_value()) << name << ": " << fromFile.error().description;

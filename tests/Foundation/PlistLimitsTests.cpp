@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "OwnTemporary.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -77,7 +79,7 @@ TEST(PlistLimits, NestingAsDeepAsPreferencesGoReadsInBothForms) {
 }
 
 TEST(PlistLimits, TextThatCantBeStoredIsNeverWrittenAndTheOldFileStays) {
-    auto folder = std::filesystem::path(testing::TempDir()) / "plist-limits-test";
+    auto folder = ownTemporary("plist-limits-test");
     std::filesystem::create_directories(folder);
     auto path = folder / "domain.plist";
     PlistValue kept(PlistValue::Dictionary{{"pins", "kept"}});

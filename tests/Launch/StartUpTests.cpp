@@ -172,24 +172,26 @@ TEST_F(StartUp, PermissionsInTheMenuOpensTheSettingsOnPermissions) {
 }
 
 TEST_F(StartUp, TheChainsStripStaysAwayWhileThePanelIsUp) {
+    // Holds exactly the chain's modifiers long enough for the strip, then lets them go: whether it showed.
+    auto aHoldShowsTheStrip = [this] {
+        program.holdModifiers(kControl | kOption);
+        program.wait(0.5);
+        const bool shown = program.chain().isShowing();
+        program.holdModifiers(0);
+        EXPECT_FALSE(program.chain().isShowing()) << "letting go hides it at once";
+        return shown;
+    };
     program.bringToFront(program.textEditPid());
     ASSERT_TRUE(program.press(Target::panel()));
     program.wait(0.5);
     ASSERT_TRUE(program.panel().isShown());
-    program.holdModifiers(kControl | kOption);
-    program.wait(0.5);
-    EXPECT_FALSE(program.chain().isShowing());
-    program.holdModifiers(0);
+    EXPECT_FALSE(aHoldShowsTheStrip());
 
     // The same hold with the panel hidden shows the strip.
     ASSERT_TRUE(program.press(Target::panel()));
     program.wait(0.5);
     ASSERT_FALSE(program.panel().isShown());
-    program.holdModifiers(kControl | kOption);
-    program.wait(0.5);
-    EXPECT_TRUE(program.chain().isShowing());
-    program.holdModifiers(0);
-    EXPECT_FALSE(program.chain().isShowing());
+    EXPECT_TRUE(aHoldShowsTheStrip());
 }
 
 }  // namespace

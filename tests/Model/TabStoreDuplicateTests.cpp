@@ -5,6 +5,8 @@
 
 #include "TabStoreFixture.h"
 
+#include "../Browsers/SourceTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -170,6 +172,9 @@ protected:
         return source;
     }
 
+    // Runs the closing of the copies to its end.
+    void closeDuplicates() { sourcetest::finish(loop, store.closeDuplicates()); }
+
     bool closing = false;
     std::map<std::string, std::shared_ptr<ClosingSource>> closers;
 };
@@ -194,13 +199,7 @@ TEST_F(DuplicatesInTheStore, ACopyTheBrowserRefusedToCloseIsNotOfferedForReopeni
     refresh();
     ASSERT_EQ(store.duplicates().size(), 2u);
 
-    bool done = false;
-    spawn([](TabStore& store, bool& done) -> Task<void> {
-        co_await store.closeDuplicates();
-        done = true;
-    }(store, done));
-    loop.runUntilIdle();
-    ASSERT_TRUE(done);
+    closeDuplicates();
 
     // Both copies were asked to close, the larger window first; only the one that closed can come back.
     EXPECT_EQ(chrome.asked, (Strings{"refused", "closes"}));
@@ -224,13 +223,7 @@ TEST_F(DuplicatesInTheStore, FollowEveryNewListAndCopiesABrowserCantCloseAreMark
     EXPECT_TRUE(store.duplicates().empty());
 
     int reads = chrome.reads;
-    bool done = false;
-    spawn([](TabStore& store, bool& done) -> Task<void> {
-        co_await store.closeDuplicates();
-        done = true;
-    }(store, done));
-    loop.runUntilIdle();
-    ASSERT_TRUE(done);
+    closeDuplicates();
     EXPECT_EQ(chrome.reads, reads + 1) << "with nothing to close the browsers are still read once";
 
     chrome.listing = std::vector{first};
