@@ -55,8 +55,8 @@ TEST(TryRun, StartsTheProgramOpensThePanelAndSwitchesToTheTabTyped) {
     sim::SimMac& mac = *new sim::SimMac(folder / "home");
     ASSERT_TRUE(mac.loadDefaultScene());
     mac.install();
-    bool quit = false;
-    mac.desktop().setTerminateHandler([&] { quit = true; });
+    bool& quit = *new bool(false);
+    mac.desktop().setTerminateHandler([ended = &quit] { *ended = true; });
     QtKeyEvents keys([&mac](const Event& event) { return mac.desktop().typeInProgram(event); });
 
     const auto pictures = folder / "pictures";
