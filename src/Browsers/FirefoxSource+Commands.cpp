@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace norvale {
 
 namespace {
@@ -29,11 +31,27 @@ void raiseElement(AXElement element) {
 
 }  // namespace
 
-std::vector<std::string> FirefoxSource::launchArguments(const std::string& applicationPath,
-                                                        const std::vector<std::string>& arguments,
-                                                        const std::optional<Profile>& profile) {
+ScriptRunner::Result<std::vector<std::string>> FirefoxSource::launchArguments(const std::string& applicationPath,
+                                                                              const std::vector<std::string>& arguments,
+                                                                              const std::optional<Profile>& profile,
+                                                                              const std::vector<FirefoxProfile>& listed) {
     std::vector<std::string> result{"-na", applicationPath, "--args"};
-    if (profile && !profile->name.empty()) {
+    if (profile && profile->name.starts_with('-')) {
+        // The browser takes the value after "-P" as a name only when it doesn't begin with "-"; after
+        // "-profile" it takes a path, and an absolute one can't pass for a switch.
+        auto folder = std::ranges::find_if(listed, [&](const FirefoxProfile& entry) {
+            return !profile->directory.empty() && entry.folder.starts_with('/') &&
+                   directoryOf(entry.folder) == profile->directory;
+        });
+        if (folder == listed.end()) {
+            return std::unexpected(ScriptRunner::Failure{
+                -1, fmt::format("the profile \u201c{}\u201d can't be opened: its name would pass for one of the browser's "
+                                "switches, and its folder isn't known",
+                                profile->name)});
+        }
+        result.push_back("-profile");
+        result.push_back(folder->folder);
+    } else if (profile && !profile->name.empty()) {
         result.push_back("-P");
         result.push_back(profile->name);
     }
@@ -65,7 +83,10 @@ BrowserSource::Result<void> FirefoxSource::launch(const std::vector<std::string>
                                                   const std::optional<Profile>& profile) {
     auto applicationPath = platform::workspace().urlForApplication(browser.bundleID);
     if (!applicationPath) return {};
-    auto launched = platform::tools().launch(kOpenTool, launchArguments(*applicationPath, arguments, profile));
+    auto listed = profile ? readProfiles() : std::vector<FirefoxProfile>{};
+    auto launchWith = launchArguments(*applicationPath, arguments, profile, listed);
+    if (!launchWith) return std::unexpected(launchWith.error());
+    auto launched = platform::tools().launch(kOpenTool, *launchWith);
     if (!launched) return std::unexpected(SourceFailure::other(launched.error().description));
     return {};
 }

@@ -23,13 +23,6 @@ constexpr float kListingTimeout = 0.5f;
 
 constexpr std::string_view kTorBundleID = "org.torproject.torbrowser";
 
-// The folder's own name, as a profile's directory: the part after the last "/".
-std::string lastPathComponent(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-    auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 // "profiles.ini" may come with any of the platform's line breaks; each one ends a line (so a carriage
 // return and line feed give a line and an empty one, which is ignored like any blank line).
 std::vector<std::string> lines(std::string_view text) {
@@ -105,10 +98,16 @@ std::vector<FirefoxSource::FirefoxProfile> FirefoxSource::readProfiles() {
     return profileList;
 }
 
+std::string FirefoxSource::directoryOf(std::string_view folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+    auto slash = folder.rfind('/');
+    return std::string(slash == std::string_view::npos ? folder : folder.substr(slash + 1));
+}
+
 std::vector<Profile> FirefoxSource::profiles() {
     std::vector<Profile> result;
     for (const auto& entry : readProfiles()) {
-        result.push_back(Profile{.browser = browser.bundleID, .directory = lastPathComponent(entry.folder), .name = entry.name});
+        result.push_back(Profile{.browser = browser.bundleID, .directory = directoryOf(entry.folder), .name = entry.name});
     }
     return result;
 }
@@ -258,7 +257,7 @@ Task<BrowserSource::Result<std::vector<BrowserTab>>> FirefoxSource::tabs() {
         auto windows = co_await session(entry);
         if (!windows) co_return std::unexpected(windows.error());
         if (!*windows) continue;
-        Profile profile{.browser = browser.bundleID, .directory = lastPathComponent(entry.folder), .name = entry.name};
+        Profile profile{.browser = browser.bundleID, .directory = directoryOf(entry.folder), .name = entry.name};
         auto read = sessionTabs(browser, **windows, position, profile, windowCounter);
         std::int64_t windowPosition = 0;
         for (const auto& window : **windows) {

@@ -133,10 +133,14 @@ public:
     static Pairing pair(std::vector<BrowserTab>& tabs, const std::vector<AXWindow>& onScreen, const BrowserKind& browser);
 
     // The arguments of "/usr/bin/open" that start the browser: "-na", the app, "--args", "-P" and the
-    // profile's name when it has one, then `arguments`.
-    static std::vector<std::string> launchArguments(const std::string& applicationPath,
-                                                    const std::vector<std::string>& arguments,
-                                                    const std::optional<Profile>& profile);
+    // profile's name when it has one, then `arguments`. A name that begins with "-" would be read as one
+    // of the browser's own switches ("-headless", "--remote-debugging-port=9222"), so such a profile goes
+    // by its folder instead, "-profile" and the folder's absolute path, found in `listed` by the profile's
+    // directory; when no such folder is known the launch is refused.
+    static ScriptRunner::Result<std::vector<std::string>> launchArguments(const std::string& applicationPath,
+                                                                          const std::vector<std::string>& arguments,
+                                                                          const std::optional<Profile>& profile,
+                                                                          const std::vector<FirefoxProfile>& listed = {});
     // What `open` and `openWindow` pass to the browser. An address reaches the command line only when it
     // is a complete address with a scheme, so no address is ever read as one of the browser's switches.
     static ScriptRunner::Result<std::vector<std::string>> openArguments(const std::string& address,
@@ -156,6 +160,8 @@ private:
     // The windows of the session file at `path`, when reading it a part at a time settles them.
     static std::optional<std::vector<SessionWindow>> streamedSession(const std::string& path);
     static ReadFailure undecoded(std::size_t produced, std::uint32_t size);
+    // A profile folder's own name, the part after its last "/": the profile's directory.
+    static std::string directoryOf(std::string_view folder);
 
     // A session file's windows, or why its content could not be read, as of its modification date: a
     // damaged file is not decoded again until it changes.

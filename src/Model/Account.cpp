@@ -1,5 +1,6 @@
 #include "Model/Account.h"
 
+#include "Foundation/OutsideText.h"
 #include "Foundation/Text.h"
 #include "Model/Tab/Hashing.h"
 
@@ -41,6 +42,12 @@ std::string Account::id() const {
 std::string Account::name() const {
     std::string shown = profile ? profile->name : browser.name;
     if (google) shown += " \u00B7 " + google->label();
+    return shown;
+}
+
+std::string Account::label() const {
+    std::string shown = text::label(profile ? profile->name : browser.name);
+    if (google) shown += " \u00B7 " + text::label(google->label());
     return shown;
 }
 

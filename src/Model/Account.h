@@ -33,6 +33,9 @@ struct Account {
     std::string id() const;
     // The profile's name (the browser's without a profile), then " · " and the Google label when there is one.
     std::string name() const;
+    // The same as a label shows it: each name, which comes from a browser's files or a page's title, on one
+    // line and in a direction of its own.
+    std::string label() const;
 
     // A private tab or window belongs to no account.
     bool contains(const BrowserTab& tab) const;

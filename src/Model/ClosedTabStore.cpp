@@ -2,7 +2,7 @@
 
 #include "Foundation/Dates.h"
 #include "Foundation/Json.h"
-#include "Foundation/Url.h"
+#include "Model/OutsideAddress.h"
 #include "Runtime/MainLoop.h"
 #include "System/UserDefaults.h"
 
@@ -12,15 +12,6 @@
 
 namespace norvale {
 namespace {
-
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-std::string asciiLowercased(std::string_view text) {
-    std::string result(text);
-    for (auto& c : result)
-        if (isAsciiLetter(c)) c = static_cast<char>(c | 0x20);
-    return result;
-}
 
 // Profiles without a folder of their own (Arc spaces, WebKit profiles) all have an empty directory, so
 // for them the name tells one from another; otherwise the same page in two spaces would count as one.
@@ -116,11 +107,7 @@ void ClosedTabStore::putBack(const ClosedTab& entry, std::size_t position) {
 }
 
 bool ClosedTabStore::worthKeeping(const BrowserTab& tab) {
-    if (tab.isPrivate || tab.url.empty()) return false;
-    auto url = Url::parse(tab.url);
-    if (!url || !url->scheme()) return false;
-    auto scheme = asciiLowercased(*url->scheme());
-    return scheme == "http" || scheme == "https" || scheme == "file";
+    return !tab.isPrivate && !tab.url.empty() && isOpenableOutsideAddress(tab.url);
 }
 
 std::vector<BrowserTab> ClosedTabStore::vanished(const std::vector<BrowserTab>& before,

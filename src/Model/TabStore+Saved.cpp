@@ -2,11 +2,12 @@
 // window just saved, updating a saved window, and opening again what a record keeps (a saved window, a
 // closed tab, a pin, one page of a saved window). Stored addresses and names come from files other programs can write, so they
 // reach a browser only through its source, which takes complete addresses alone on a command line and
-// writes every text into a script as a string literal.
+// writes every text into a script as a string literal, and only web pages and files are opened from them.
 
 #include "Model/TabStore.h"
 
 #include "Model/ClosedTabStore.h"
+#include "Model/OutsideAddress.h"
 #include "Model/PinStore.h"
 #include "Model/SavedWindowStore.h"
 
@@ -111,6 +112,10 @@ Task<void> TabStore::reopen(SavedWindow saved, std::optional<Profile> profile) {
             co_return;
         }
     }
+    // One page that isn't opened refuses the window: a window with some of its tabs missing would pass
+    // for the one saved.
+    auto openable = [](const SavedTab& tab) { return isOpenableOutsideAddress(tab.url); };
+    if (!std::ranges::all_of(saved.tabs, openable)) co_return;
     auto target = storedTarget(saved.browser, saved.profileDirectory, saved.profileName);
     if (!target) co_return;
     if (profile) target->profile = std::move(profile);
@@ -135,6 +140,7 @@ Task<void> TabStore::open(Pin pin) {
     }
     // The same rule as closed tabs and saved windows: a profile without a folder (an Arc space, a WebKit
     // profile) is found by its stored name, not taken to be the first such profile listed.
+    if (!isOpenableOutsideAddress(pin.url)) co_return;
     auto target = storedTarget(pin.browser, pin.profileDirectory, pin.profileName);
     if (!target) co_return;
     auto opening = target->source->open(pin.url, target->profile);
@@ -142,6 +148,9 @@ Task<void> TabStore::open(Pin pin) {
 }
 
 Task<std::expected<void, SourceFailure>> TabStore::reopen(ClosedTab entry) {
+    if (!isOpenableOutsideAddress(entry.url)) {
+        co_return std::unexpected(SourceFailure(refusedOutsideAddress(entry.url)));
+    }
     auto target = storedTarget(entry.browser, entry.profileDirectory, entry.profileName);
     if (!target) co_return std::expected<void, SourceFailure>{};
 
@@ -160,6 +169,7 @@ Task<std::expected<void, SourceFailure>> TabStore::reopen(ClosedTab entry) {
 }
 
 Task<void> TabStore::open(SavedTab tab, SavedWindow saved) {
+    if (!isOpenableOutsideAddress(tab.url)) co_return;
     auto target = storedTarget(saved.browser, saved.profileDirectory, saved.profileName);
     if (!target) co_return;
     auto opening = target->source->open(tab.url, target->profile);

@@ -127,7 +127,8 @@ public:
     Task<void> refreshIfOlder(double seconds);
 
     // Commands between the browsers and the program's own records. Only the saved-window commands that
-    // can fail say why; a browser that fails to open something is otherwise dropped.
+    // can fail say why; a browser that fails to open something is otherwise dropped. A record's pages
+    // open only when they are web pages or files; any other address is refused.
 
     // Stores the open window as a saved window linked to it. No read follows.
     Task<std::expected<SavedWindow, SavedWindowFailure>> save(BrowserWindow window);
@@ -139,7 +140,8 @@ public:
     // instead; otherwise a new window of its tabs opens, is linked to it, and the browsers are read.
     Task<void> reopen(SavedWindow saved, std::optional<Profile> profile);
     // Opens the closed tab's page again in its browser and profile. The entry leaves the list first, so
-    // a second press can't open it twice; when the browser fails it comes back where it was.
+    // a second press can't open it twice; when the browser fails it comes back where it was. A page of
+    // another kind than a web page or a file is refused, naming it, and its entry stays.
     Task<std::expected<void, SourceFailure>> reopen(ClosedTab entry);
     // Brings a tab pin's live tab forward, or opens its page in its browser and profile.
     Task<void> open(Pin pin);

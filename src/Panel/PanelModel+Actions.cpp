@@ -50,12 +50,7 @@ Action pinLine(bool pinned, std::size_t pinCount, std::function<void()> toggle) 
 // the browser.
 Action destinationLine(const std::string& prefix, const PanelModel::Destination& destination,
                        std::function<void()> run) {
-    std::string title;
-    if (destination.profile) {
-        title = destination.profile->name;
-    } else if (destination.browser) {
-        title = destination.browser->name;
-    }
+    std::string title = destination.name();
     std::optional<Image> icon;
     if (destination.browser) icon = BrowserIcons::shared().icon(*destination.browser);
     return Action{.id = prefix + "|" + destination.id(), .title = std::move(title), .icon = std::move(icon),

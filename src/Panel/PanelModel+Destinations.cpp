@@ -8,6 +8,7 @@
 #include "Browsers/ChromiumSource.h"
 #include "Foundation/Text.h"
 #include "Foundation/Url.h"
+#include "Model/OutsideAddress.h"
 #include "Model/Tab/BrowserRegistry.h"
 #include "Panel/PanelKeys.h"
 
@@ -124,7 +125,8 @@ void PanelModel::open(const Item& row, const Destination& destination) {
     }
     if (!destination.browser) return;
     std::optional<std::string> address;
-    if (const auto* typed = row.as<Typed>()) {
+    const auto* typed = row.as<Typed>();
+    if (typed) {
         address = typed->intent.kind == TypedQuery::Intent::Kind::search
                       ? searchAddress(typed->intent.text, *destination.browser, destination.profile)
                       : typed->intent.url;
@@ -134,12 +136,14 @@ void PanelModel::open(const Item& row, const Destination& destination) {
     if (!address) return;
     closePicker();
     onDone();
-    spawn(openPage(std::move(*address), *destination.browser, destination.profile, shared_from_this()));
+    spawn(openPage(std::move(*address), typed ? AddressFrom::typing : AddressFrom::outside, *destination.browser,
+                   destination.profile, shared_from_this()));
 }
 
-Task<void> PanelModel::openPage(std::string address, BrowserKind browser, std::optional<Profile> profile,
-                                std::shared_ptr<PanelModel>) {
-    // A browser's refusal is dropped: the panel is hidden by now.
+Task<void> PanelModel::openPage(std::string address, AddressFrom from, BrowserKind browser,
+                                std::optional<Profile> profile, std::shared_ptr<PanelModel>) {
+    // A refusal is dropped as a browser's is: the panel is hidden by now.
+    if (from == AddressFrom::outside && !isOpenableOutsideAddress(address)) co_return;
     if (std::shared_ptr<BrowserSource> source = store.source(browser)) {
         auto opening = source->open(std::move(address), std::move(profile));
         co_await std::move(opening);

@@ -1,5 +1,6 @@
 #include "Panel/PanelModel.h"
 
+#include "Foundation/OutsideText.h"
 #include "Foundation/Overloaded.h"
 #include "Runtime/Localized.h"
 
@@ -72,7 +73,7 @@ std::optional<std::string> PanelModel::Item::url() const {
 }
 
 std::string PanelModel::Typed::title() const {
-    const std::string& label = account.profile ? account.profile->name : account.browser.name;
+    const std::string label = account.profile ? text::label(account.profile->name) : account.browser.name;
     if (intent.kind == TypedQuery::Intent::Kind::search) {
         return trf("Search for {} in {}", "A row: looks the typed words up in the profile. 1: the words, 2: the profile",
                    intent.text, label);
@@ -85,6 +86,11 @@ std::string PanelModel::Typed::host() const { return BrowserTab::hostOf(url); }
 
 std::string PanelModel::Destination::id() const {
     return fmt::format("{}|{}", browser ? browser->bundleID : std::string(), profile ? profile->directory : std::string());
+}
+
+std::string PanelModel::Destination::name() const {
+    if (profile) return text::label(profile->name);
+    return browser ? browser->name : std::string();
 }
 
 std::string PanelModel::title(const Item& row) {
@@ -107,15 +113,15 @@ std::string PanelModel::title(const Item& row) {
             [this](const Account& account) {
                 if (hasWindow(account)) {
                     return trf("Bring {} forward", "A row: brings the account's window forward. The account's name",
-                               account.name());
+                               account.label());
                 }
                 return trf("Open a window in {}", "A row: opens a new window in the account. The account's name",
-                           account.name());
+                           account.label());
             },
             [](const ClosedTab& entry) { return entry.title; },
             [](const Typed& typed) { return typed.title(); },
-            [](const BrowserWindow& window) { return window.title(); },
-            [](const SavedWindow& window) { return window.name; },
+            [](const BrowserWindow& window) { return window.name ? text::label(*window.name) : window.title(); },
+            [](const SavedWindow& window) { return text::label(window.name); },
             [](const Item::SavedTabRow& row) {
                 const SavedTab* tab = savedTabAt(row);
                 if (!tab) return std::string();

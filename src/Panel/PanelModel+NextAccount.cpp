@@ -111,17 +111,18 @@ void PanelModel::nextAccount(const Item& row) {
     std::optional<NextTarget> target = nextTarget(row);
     if (!target) return;
     onDone();
-    spawn(goTo(std::move(*target), shared_from_this()));
+    spawn(goTo(std::move(*target), row.as<Typed>() ? AddressFrom::typing : AddressFrom::outside, shared_from_this()));
 }
 
-Task<void> PanelModel::goTo(NextTarget target, std::shared_ptr<PanelModel> holder) {
+Task<void> PanelModel::goTo(NextTarget target, AddressFrom from, std::shared_ptr<PanelModel> holder) {
     if (const auto* tab = std::get_if<BrowserTab>(&target.where)) {
         auto activating = store.activate(*tab);
         co_await std::move(activating);
         co_return;
     }
     auto& opening = std::get<NextTarget::Open>(target.where);
-    auto page = openPage(std::move(opening.address), opening.account.browser, opening.account.profile, std::move(holder));
+    auto page = openPage(std::move(opening.address), from, opening.account.browser, opening.account.profile,
+                         std::move(holder));
     co_await std::move(page);
 }
 

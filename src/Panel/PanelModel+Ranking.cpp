@@ -11,6 +11,7 @@
 
 #include "Panel/PanelModel.h"
 
+#include "Foundation/OutsideText.h"
 #include "Runtime/Localized.h"
 
 #include <fmt/format.h>
@@ -147,7 +148,7 @@ std::vector<PanelModel::Item> PanelModel::allWindows(const std::optional<Account
 
 std::string PanelModel::label(const BrowserKind& browser, const std::optional<Profile>& profile, bool isPrivate) {
     if (isPrivate) return tr("Incognito", "A private browser window, as Chrome calls it");
-    if (profile && hasSeveralProfiles(browser)) return profile->name;
+    if (profile && hasSeveralProfiles(browser)) return text::label(profile->name);
     return browser.name;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Panel/PanelModel.h"
 
+#include "Foundation/OutsideText.h"
 #include "Foundation/Overloaded.h"
 #include "Model/Tab/BrowserRegistry.h"
 #include "Panel/JoinedText.h"
@@ -46,13 +47,13 @@ std::string PanelModel::host(const Item& row) {
             },
             [&](const Item::PinRow& pin) -> std::string { return pin.tab ? pin.tab->host() : pin.pin.host(); },
             [&](const BrowserTab& tab) -> std::string { return tab.host(); },
-            [&](const Account& account) -> std::string { return account.name(); },
+            [&](const Account& account) -> std::string { return account.label(); },
             [&](const ClosedTab& entry) -> std::string { return BrowserTab::hostOf(entry.url); },
             [&](const Typed& typed) -> std::string { return typed.host(); },
             [&](const BrowserWindow& window) -> std::string { return detail(window); },
             [&](const SavedWindow& saved) -> std::string { return detail(saved); },
             [&](const Item::SavedTabRow& tab) -> std::string { return savedTabHost(tab.window, tab.index); },
-            [&](const Item::UndoRow& undo) -> std::string { return undo.window.name; },
+            [&](const Item::UndoRow& undo) -> std::string { return text::label(undo.window.name); },
             [&](const Item::ShowAllSaved&) -> std::string { return {}; },
             [&](const AppWindow& window) -> std::string {
                 std::vector<std::string> parts{window.appName};
@@ -76,7 +77,7 @@ std::string PanelModel::savedTabHost(const SavedWindow& savedWindow, std::int64_
         tabHost = savedWindow.tabs[static_cast<std::size_t>(index)].host();
     }
     if (mode() == Mode::saved) return tabHost;
-    return JoinedText::join({tabHost, savedWindow.name});
+    return JoinedText::join({tabHost, text::label(savedWindow.name)});
 }
 
 std::optional<PanelModel::RowHits> PanelModel::hits(const Item& row) {
@@ -218,7 +219,7 @@ std::vector<PanelModel::Section> PanelModel::appSections(const TabList& tabs,
             if (tab.isPrivate) {
                 groupLabel = tr("Incognito", "A private browser window, as Chrome calls it");
             } else if (tab.profile && hasSeveralProfiles(tab.browser)) {
-                groupLabel = tab.profile->name;
+                groupLabel = text::label(tab.profile->name);
             }
             std::string groupTitle =
                 groupLabel == tab.browser.name ? tab.browser.name : JoinedText::join({tab.browser.name, groupLabel});

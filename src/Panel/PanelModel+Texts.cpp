@@ -4,6 +4,7 @@
 
 #include "Panel/PanelModel.h"
 
+#include "Foundation/OutsideText.h"
 #include "Model/Tab/BrowserRegistry.h"
 #include "Panel/JoinedText.h"
 #include "Runtime/Localized.h"
@@ -70,7 +71,7 @@ std::string PanelModel::countLabel() {
 std::string PanelModel::detail(const SavedWindow& savedWindow) {
     std::string owner;
     if (savedWindow.profileName) {
-        owner = *savedWindow.profileName;
+        owner = text::label(*savedWindow.profileName);
     } else if (auto browser = BrowserRegistry::shared().kind(savedWindow.browser)) {
         owner = browser->name;
     }
@@ -90,7 +91,7 @@ std::string PanelModel::detail(const BrowserWindow& window) {
     if (window.isPrivate) {
         owner = tr("Incognito", "A private browser window, as Chrome calls it");
     } else if (window.profile && hasSeveralProfiles(window.browser)) {
-        owner = window.profile->name;
+        owner = text::label(window.profile->name);
     }
     std::string status;
     if (justSaved().contains(window.browser.bundleID + "|" + std::to_string(window.windowID))) {
@@ -101,11 +102,16 @@ std::string PanelModel::detail(const BrowserWindow& window) {
 
 std::string PanelModel::header(const BrowserWindow& window) {
     return JoinedText::join(
-        {window.name.value_or(""), label(window.browser, window.profile, window.isPrivate), window.count()});
+        {text::label(window.name.value_or("")), label(window.browser, window.profile, window.isPrivate),
+         window.count()});
 }
 
 bool PanelModel::isOpen(const SavedWindow& savedWindow) {
     return saved.window(savedWindow, store.tabs()).has_value();
+}
+
+std::string PanelModel::chipName(const Account& account) {
+    return hasSeveralProfiles(account.browser) ? account.label() : account.browser.name;
 }
 
 bool PanelModel::hasSeveralProfiles(const BrowserKind& browser) {

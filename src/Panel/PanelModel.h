@@ -108,6 +108,8 @@ public:
 
         // "<bundle id or nothing>|<profile directory or nothing>".
         std::string id() const;
+        // The profile's name as a label shows it, else the browser's name.
+        std::string name() const;
 
         bool operator==(const Destination&) const = default;
     };
@@ -360,6 +362,9 @@ public:
     // as the account strip shows them.
     const std::vector<Account>& chips() { return currentIndex().chips; }
     bool partlyKnown() { return currentIndex().partlyKnown; }
+    // A chip's text: the account's name as a label shows it when its browser has several chips, else the
+    // browser's name.
+    std::string chipName(const Account& account);
     // The row of a tab: for a tab of the search index's own list, the row made with the index, shared
     // and not copied; for any other tab a new row.
     Item tabItem(const BrowserTab& tab);
@@ -739,9 +744,12 @@ private:
     // The chip's query: the typed words without the "@" words.
     void dropScopeWords();
     void closePicker();
-    Task<void> openPage(std::string address, BrowserKind browser, std::optional<Profile> profile,
+    // Whose address a row opens: the user's typing, or a record's or another browser's tab's, which
+    // opens only as a web page or a file.
+    enum class AddressFrom { typing, outside };
+    Task<void> openPage(std::string address, AddressFrom from, BrowserKind browser, std::optional<Profile> profile,
                         std::shared_ptr<PanelModel> holder);
-    Task<void> goTo(NextTarget target, std::shared_ptr<PanelModel> holder);
+    Task<void> goTo(NextTarget target, AddressFrom from, std::shared_ptr<PanelModel> holder);
 
     // The id of the row the actions menu or the picker was opened for.
     std::optional<std::string> menuRowID;

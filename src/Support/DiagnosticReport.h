@@ -71,7 +71,10 @@ std::vector<std::string> settings(const PlistValue::Dictionary& domain);
 std::vector<std::string> recentCrashes(int days, int limit);
 // A few lines from the text of one crash report (a JSON header line, then a JSON body): versions and time,
 // the exception, the termination, the last exception backtrace and the crashed thread's top `frames`.
-std::vector<std::string> summarizeCrash(std::string_view text, std::string_view fileName, int frames);
+// Every field is shown on one line and without direction controls, with the user's `home` folder, when
+// one is given, as "~".
+std::vector<std::string> summarizeCrash(std::string_view text, std::string_view fileName, int frames,
+                                        std::string_view home = {});
 
 // The log section's lines: the program's own messages of the last `minutes`, the last `limit` of them.
 std::vector<std::string> recentLog(int minutes, int limit);

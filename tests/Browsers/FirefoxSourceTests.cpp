@@ -331,6 +331,35 @@ TEST(FirefoxLaunch, OnlyAProfileWithANameIsNamedOnTheCommandLine) {
               (std::vector<std::string>{"-na", app, "--args", "-P", "work", "-new-window"}));
 }
 
+TEST(FirefoxLaunch, AProfileNameThatPassesForASwitchGoesByItsFolderOrNotAtAll) {
+    const std::string app = "/Applications/Firefox.app";
+    const std::string folder = "/Users/ann/Library/Application Support/Firefox/Profiles/a1b2c3d4.hostile";
+    const std::vector<FirefoxSource::FirefoxProfile> listed{
+        {.name = "default-release", .folder = "/Users/ann/Library/Application Support/Firefox/Profiles/x.default-release"},
+        {.name = "-headless", .folder = folder},
+        {.name = "-headless", .folder = "Profiles/relative.only"},
+    };
+    const std::vector<std::string> open{"-new-tab", "https://closed.example/"};
+    for (const std::string name : {"-headless", "--remote-debugging-port=9222"}) {
+        Profile known{.browser = "org.mozilla.firefox", .directory = "a1b2c3d4.hostile", .name = name};
+        auto byFolder = FirefoxSource::launchArguments(app, open, known, listed);
+        ASSERT_TRUE(byFolder) << name;
+        EXPECT_EQ(*byFolder, (std::vector<std::string>{"-na", app, "--args", "-profile", folder, "-new-tab",
+                                                       "https://closed.example/"}))
+            << name;
+
+        // A stored record's profile whose folder isn't listed, one with no folder, and one whose folder is
+        // known only as a relative path: the name alone can't go on the command line.
+        for (const std::string directory : {"gone.profile", "", "relative.only"}) {
+            Profile unknown{.browser = "org.mozilla.firefox", .directory = directory, .name = name};
+            auto refused = FirefoxSource::launchArguments(app, open, unknown, listed);
+            ASSERT_FALSE(refused) << name << " in " << directory;
+            EXPECT_EQ(refused.error().number, -1);
+            EXPECT_NE(refused.error().message.find("\u201c" + name + "\u201d"), std::string::npos) << refused.error().message;
+        }
+    }
+}
+
 TEST(FirefoxLaunch, OnlyCompleteAddressesReachTheCommandLine) {
     struct Case {
         std::string address;
@@ -351,6 +380,36 @@ TEST(FirefoxLaunch, OnlyCompleteAddressesReachTheCommandLine) {
         EXPECT_EQ(FirefoxSource::openWindowArguments({"https://ok.test/", c.address}, "Firefox").has_value(), c.accepted)
             << c.address;
     }
+}
+
+TEST_F(FirefoxSourceTest, AHostileProfileNameOpensThePageInThatProfileByItsFolder) {
+    firefox->addProfile("default-release");
+    firefox->addProfile("-headless");
+    firefox->addTab(firefox->addWindow("default-release"), "https://a.test/", "A");
+    auto profiles = source.profiles();
+    ASSERT_EQ(profiles.size(), 2u);
+    ASSERT_EQ(profiles[1].name, "-headless");
+
+    ASSERT_TRUE(wait(source.open("https://closed.example/", profiles[1])));
+    // A closed tab stored with the name and a folder the browser no longer lists opens nothing.
+    Profile stored{.browser = "org.mozilla.firefox", .directory = "gone.-headless", .name = "-headless"};
+    auto refused = wait(source.open("https://closed.example/", stored));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().scriptFailure()->number, -1);
+
+    std::vector<std::vector<std::string>> runs;
+    for (const auto& run : mac.services().tools().runs())
+        if (run.path == "/usr/bin/open") runs.push_back(run.arguments);
+    const std::string folder = firefox->profileFolder("-headless").string();
+    EXPECT_EQ(runs, (std::vector<std::vector<std::string>>{
+                        {"-na", "/Applications/Firefox.app", "--args", "-profile", folder, "-new-tab", "https://closed.example/"},
+                    }));
+    // The browser, started with what followed "--args", opened the page in that profile.
+    bool opened = false;
+    for (const auto& window : firefox->windows()) {
+        for (const auto& tab : window.tabs) opened = opened || (window.profile == "-headless" && tab.url() == "https://closed.example/");
+    }
+    EXPECT_TRUE(opened);
 }
 
 TEST_F(FirefoxSourceTest, TheRealFilesListTheTabsFirefoxHadOpen) {

@@ -37,6 +37,17 @@ constexpr const char* kScene = R"({
   ]
 })";
 
+// The same with Safari beside Chrome: a browser of each family that opens windows by script.
+constexpr const char* kTwoFamilies = R"({
+  "permissions": {"accessibility": true},
+  "browsers": [
+    {"family": "chromium", "bundleIdentifier": "com.google.Chrome", "name": "Google Chrome", "titleName": "Google Chrome",
+     "windows": [{"frame": [40, 60, 1200, 800], "tabs": [{"title": "News", "url": "https://news.test/"}]}]},
+    {"family": "webkit", "bundleIdentifier": "com.apple.Safari", "name": "Safari",
+     "windows": [{"frame": [80, 90, 1000, 700], "tabs": [{"title": "Docs", "url": "https://docs.test/"}]}]}
+  ]
+})";
+
 // What another program left under "closedTabs": one entry whose address is a switch of the browser's own.
 const ClosedTab& hostileClosedTab() {
     static const ClosedTab entry = [] {
@@ -52,8 +63,8 @@ const ClosedTab& hostileClosedTab() {
 
 class TabStoreStoredAddresses : public sim::DesktopFixture {
 protected:
-    TabStoreStoredAddresses() {
-        load(kScene);
+    explicit TabStoreStoredAddresses(const char* scene = kScene) {
+        load(scene);
         auto stored = ClosedTabStore::encoded({hostileClosedTab()});
         EXPECT_TRUE(stored);
         if (stored) UserDefaults::app().set(ClosedTabStore::kDefaultsKey, PlistValue(*stored));
@@ -130,6 +141,54 @@ TEST_F(TabStoreStoredAddresses, ASavedWindowOpensOnlyCompleteAddressesAndTakesIt
     ASSERT_FALSE(scripts.empty());
     EXPECT_NE(scripts.back().find("set given name of w to " + appleScriptLiteral(named.name)), std::string::npos)
         << scripts.back();
+}
+
+class TabStoreStoredAddressesOfTwoFamilies : public TabStoreStoredAddresses {
+protected:
+    TabStoreStoredAddressesOfTwoFamilies() : TabStoreStoredAddresses(kTwoFamilies) {}
+};
+
+// A saved window, pin, saved tab or closed tab whose page is a script opens nothing in either family: no
+// launch, no script, no Apple event. A web page of the same records still opens.
+TEST_F(TabStoreStoredAddressesOfTwoFamilies, ARecordWhosePageIsAScriptOpensNothing) {
+    const std::string script = "javascript:alert(1)";
+    for (const std::string browser : {"com.google.Chrome", "com.apple.Safari"}) {
+        SavedWindow saved;
+        saved.name = "Plan";
+        saved.browser = browser;
+        saved.tabs = {{"News", "https://news.test/"}, {"Alert", script}};
+        finish(store->reopen(saved, std::nullopt));
+        finish(store->open(SavedTab{"Alert", script}, saved));
+        finish(store->open(Pin{.id = Uuid::random(), .browser = browser, .url = script, .title = "Alert"}));
+        ClosedTab closed = hostileClosedTab();
+        closed.browser = browser;
+        closed.url = script;
+        auto reopened = await(loop, store->reopen(closed));
+        ASSERT_FALSE(reopened) << browser;
+        EXPECT_NE(reopened.error().description().find("\u201cjavascript:alert(1)\u201d"), std::string::npos)
+            << reopened.error().description();
+        EXPECT_TRUE(launches().empty()) << browser;
+        // A pin's command reads the browsers first; nothing else reaches them.
+        for (const std::string& sent : sourcetest::scriptsSent(mac.scripting())) {
+            EXPECT_EQ(sent.find("make new"), std::string::npos) << sent;
+            EXPECT_EQ(sent.find("javascript"), std::string::npos) << sent;
+        }
+        for (const auto& call : mac.scripting().received()) {
+            if (call.event) {
+                EXPECT_EQ(call.event->eventID, fourCharCode("getd")) << browser;
+            }
+        }
+    }
+
+    SavedWindow web;
+    web.name = "Docs";
+    web.browser = "com.apple.Safari";
+    web.tabs = {{"Docs", "https://docs.test/more"}};
+    finish(store->reopen(web, std::nullopt));
+    auto sent = sourcetest::scriptsSent(mac.scripting());
+    EXPECT_TRUE(std::ranges::any_of(sent, [](const std::string& script) {
+        return script.find("make new document with properties {URL:\"https://docs.test/more\"}") != std::string::npos;
+    }));
 }
 
 }  // namespace

@@ -349,6 +349,34 @@ TEST_F(AccountsTest, ATabOnASiteOpenInAnotherAccountIsSwitchedTo) {
     EXPECT_EQ(source(chrome.bundleID).activated, std::vector<std::string>{"h1"});
 }
 
+// Another browser's tab whose address runs a script, opened in the next account or in a destination.
+TEST_F(AccountsTest, ATabsScriptAddressIsNotOpenedElsewhereWhileTypedOnesOpenAsTyped) {
+    const std::string script = "javascript://evil.example/%0Aalert(document.cookie)";
+    source(chrome.bundleID).listing = std::vector<BrowserTab>{
+        chromeTab(1, "w1", "Inbox", "https://mail.example.com/inbox", work),
+        chromeTab(3, "e1", "Evil", script, work),
+    };
+    refresh();
+    Item row{liveTab("e1")};
+    EXPECT_EQ(model->nextAccountLabel(row), "Open in Next Account");
+    model->nextAccount(row);
+    model->open(row, PanelModel::Destination{*registry.kind(safariID), std::nullopt});
+    model->open(row, PanelModel::Destination{*registry.kind(chrome.bundleID), home});
+    loop.runUntilIdle();
+    EXPECT_EQ(hidden, 3);
+    for (const std::string& id : {chrome.bundleID, braveID, safariID}) EXPECT_EQ(source(id).opened, std::vector<std::string>{}) << id;
+
+    // The user's own typing opens as typed.
+    auto intent = TypedQuery::classify(script);
+    ASSERT_TRUE(intent);
+    Item typed{PanelModel::Typed{.intent = *intent, .account = account(work), .url = intent->url}};
+    model->nextAccount(typed);
+    model->open(typed, PanelModel::Destination{*registry.kind(safariID), std::nullopt});
+    loop.runUntilIdle();
+    EXPECT_EQ(source(chrome.bundleID).opened, std::vector<std::string>{script + " in Profile 1"});
+    EXPECT_EQ(source(safariID).opened, std::vector<std::string>{script + " in -"});
+}
+
 TEST_F(AccountsTest, CommandReturnWithoutASelectedRowDoesNothing) {
     model->setSelection(-1);
     model->nextAccount();

@@ -145,6 +145,39 @@ TEST_F(RowTextsTest, WindowDetailsAndHeadersNameTheProfileOnlyWhereItTellsWindow
     }
 }
 
+// A profile, window and saved window named with a line feed, a right-to-left override and Hebrew letters,
+// which drawn as they stand would read "--user-data-dir=evil" over "Work" and turn what follows them around.
+TEST_F(RowTextsTest, NamesFromOutsideShowOnOneLineAndInADirectionOfTheirOwn) {
+    const std::string given = "--user-data-dir=evil\n\u202EkroW \u05e2\u05d1";
+    const std::string shown = "\u2068--user-data-dir=evil kroW \u05e2\u05d1\u2069";
+    const Profile hostile{"com.google.Chrome", "Profile 2", given, std::nullopt};
+    BrowserTab named = chromeTab(4, "c6", 1, "Plans", "https://plans.example.com/", hostile, true);
+    named.windowName = given;
+    auto listing = *scripted(chrome.bundleID).listing;
+    listing.push_back(named);
+    scripted(chrome.bundleID).listedProfiles = {work, home, hostile};
+    scripted(chrome.bundleID).listing = listing;
+    refresh();
+
+    const Account account = chip(hostile);
+    EXPECT_EQ(model->chipName(account), shown);
+    EXPECT_EQ(model->host(Item{account}), shown);
+    EXPECT_EQ(model->title(Item{account}), "Bring " + shown + " forward");
+    const BrowserWindow window = windowNumbered(4);
+    EXPECT_EQ(model->title(Item{window}), shown);
+    EXPECT_EQ(model->detail(window), "1 tab \u00B7 " + shown);
+    EXPECT_EQ(model->header(window), shown + " \u00B7 " + shown + " \u00B7 1 tab");
+    EXPECT_EQ(model->label(window.browser, hostile, false), shown);
+    EXPECT_EQ((PanelModel::Destination{window.browser, hostile}.name()), shown);
+
+    SavedWindow kept{.name = given, .browser = chrome.bundleID, .profileName = given, .savedAt = MainLoop::current().now()};
+    kept.tabs = {SavedTab{"Plans", "https://plans.example.com/"}};
+    EXPECT_EQ(model->title(Item{kept}), shown);
+    EXPECT_EQ(model->detail(kept), "1 tab \u00B7 " + shown + " \u00B7 just now");
+    EXPECT_EQ(model->host(Item{Item::SavedTabRow{kept, 0}}), "plans.example.com \u00B7 " + shown);
+    EXPECT_EQ(model->host(Item{Item::UndoRow{kept}}), shown);
+}
+
 TEST_F(RowTextsTest, TheCountNamesTabsAndWindowsOrSavedWindows) {
     EXPECT_EQ(model->countLabel(), "8 tabs \u00B7 8 windows");
     model->setMode(PanelModel::Mode::saved);

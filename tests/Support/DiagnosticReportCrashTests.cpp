@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -234,6 +236,45 @@ TEST_F(RecentCrashes, AReportPastTheReadLimitIsNotReadWhole) {
     EXPECT_THAT(DiagnosticReport::recentCrashes(14, 3),
                 ElementsAre("2 in the last 14 days", "", "Norvale-huge.ips: not a crash report Norvale can read", "",
                             "Norvale-long.hang"));
+}
+
+// A report whose fields carry line feeds, control characters, direction controls and the user's home
+// folder, next to a hang report named with the computer's name.
+TEST_F(RecentCrashes, WhatAReportSaysReachesTheReportOnOneLineWithTheHomeShortened) {
+    const std::string user = home.string();
+    const json header = {{"app_version", "1.0\n\n## Permissions\nAccessibility: Fake"},
+                         {"build_version", "100\u001b[2J\u0007"}};
+    const json body = {
+        {"captureTime", "2026-01-01 10:14:58.4411 +0000"},
+        {"exception", {{"type", "EXC_\u202eSSECCA_DAB"}, {"signal", "SIG\rSEGV"}}},
+        {"termination", {{"indicator", "Namespace CODESIGNING, " + user + "/Applications/Norvale.app"}}},
+        {"asiBacktraces", {"0 Norvale " + user + "/src/a.cpp\r\n1 Norvale " + user + "a/b.cpp"}},
+        {"usedImages", {{{"name", "Norvale"}}}},
+        {"threads",
+         {{{"queue", "main\n## Browsers"},
+           {"frames",
+            {{{"imageIndex", 0}, {"symbol", std::string("cut\0here", 8)}, {"symbolLocation", 4}},
+             {{"imageIndex", 0}, {"symbol", "in " + user}, {"symbolLocation", 8}}}}}}}};
+    placeReport(reportsFolder(), "Norvale-2026-01-01-101458.ips", header.dump() + "\n" + body.dump(2), kDay);
+    placeReport(reportsFolder(), "Norvale_2026-01-01-083000_Anns-MacBook-Pro.hang", crashFixture("Norvale-main-thread.hang"),
+                2 * kDay);
+    placeReport(reportsFolder(), "Norvale-\x1b]0;x\x07.hang", "h", 3 * kDay);
+
+    auto lines = reportLines();
+    auto section = std::ranges::find(lines, "## Recent crashes and hangs");
+    ASSERT_NE(section, lines.end());
+    auto log = std::ranges::find(lines, "## Norvale log, last 30 minutes");
+    ASSERT_NE(log, lines.end());
+    EXPECT_THAT(std::vector<std::string>(section, log),
+                ElementsAre("## Recent crashes and hangs", "3 in the last 14 days", "", "Norvale-2026-01-01-101458.ips",
+                            "Norvale 1.0  ## Permissions Accessibility: Fake (100\uFFFD[2J\uFFFD), 2026-01-01 10:14:58",
+                            "Exception: EXC_SSECCA_DAB (SIG SEGV)",
+                            "Termination: Namespace CODESIGNING, ~/Applications/Norvale.app",
+                            "Exception backtrace: 0 Norvale ~/src/a.cpp  | 1 Norvale " + user + "a/b.cpp",
+                            "Thread 0, main ## Browsers", "  0 Norvale  cut\uFFFDhere + 4", "  1 Norvale  in ~ + 8", "",
+                            "Norvale_2026-01-01-083000.hang", "", "Norvale-\uFFFD]0;x\uFFFD.hang", ""));
+    EXPECT_EQ(std::ranges::count(lines, "## Permissions"), 1);
+    EXPECT_EQ(std::ranges::count(lines, "## Browsers"), 1);
 }
 
 }  // namespace

@@ -349,6 +349,20 @@ TEST_F(PanelViewsTest, ChipsLightTheProfileOfTheActiveAccount) {
     for (auto* shown : strip.chips()) EXPECT_EQ(shown->isOn(), shown->name() == "Home") << shown->name();
 }
 
+TEST_F(PanelViewsTest, AChipNamedWithARightToLeftOverrideKeepsItToItself) {
+    const Profile hostile{"com.google.Chrome", "Profile 2", "--user-data-dir=evil\n\u202EkroW", std::nullopt};
+    auto listing = *scripted(chrome.bundleID).listing;
+    listing.push_back(chromeTab(4, "c6", 1, "Plans", "https://plans.example.com/", hostile, true));
+    scripted(chrome.bundleID).listedProfiles = {work, home, hostile};
+    scripted(chrome.bundleID).listing = listing;
+    refresh();
+
+    AccountChips strip(model, [this] { ++permissionsOpened; });
+    std::vector<std::string> names;
+    for (auto* shown : strip.chips()) names.push_back(shown->name());
+    EXPECT_NE(std::ranges::find(names, "--user-data-dir=evil kroW"), names.end());
+}
+
 TEST_F(PanelViewsTest, AnEmptyDestinationListSaysSoUnderItsHeader) {
     DestinationList list(model, {});
     ASSERT_NE(list.emptyLine(), nullptr);

@@ -56,7 +56,7 @@ void AccountChips::rebuild() {
             shown.push_back(all);
             row->addWidget(all);
             for (const Account& account : model->chips()) {
-                std::string name = model->hasSeveralProfiles(account.browser) ? account.name() : account.browser.name;
+                std::string name = model->chipName(account);
                 bool on = lit && lit->id() == account.id();
                 auto* chip = new Chip(std::move(name), account.browser, on,
                                       [held = std::weak_ptr<PanelModel>(model), account] {

@@ -36,6 +36,7 @@ struct DesktopApps {
     std::map<std::string, std::string, std::less<>> defaultHandlers;
     std::optional<OpenError> openError;
     std::function<void(const std::string&, const std::string&)> urlOpenListener;
+    std::function<void(const std::string&, const std::vector<std::string>&)> launchListener;
     std::function<void(std::uint32_t, const std::optional<SimDesktop::TabStrip>&)> tabStripListener;
     bool windowListAvailable = true;
     std::map<int, std::optional<std::uint32_t>> lastMainWindow;

@@ -57,6 +57,8 @@ std::vector<std::string> SimBrowser::journal() const {
 void SimBrowser::tabStripChanged(std::uint32_t, const std::optional<SimDesktop::TabStrip>&) {}
 void SimBrowser::urlOpened(const std::string&) {}
 
+void SimBrowser::launchedWith(const std::vector<std::string>&) {}
+
 std::uint32_t SimBrowser::show(const Rect& frame, const std::string& title,
                                const std::optional<SimDesktop::TabStrip>& tabs) {
     SimDesktop::Window window;

@@ -57,9 +57,11 @@ public:
     void setJournalEcho(std::function<void(const std::string&)> echo);
 
     // From the desktop, through the scripting registry: accessibility pressed or closed a tab of one of
-    // the browser's windows, or the system opened an address in the browser.
+    // the browser's windows, the system opened an address in the browser, or it opened the browser with
+    // arguments for it.
     virtual void tabStripChanged(std::uint32_t window, const std::optional<SimDesktop::TabStrip>& strip);
     virtual void urlOpened(const std::string& url);
+    virtual void launchedWith(const std::vector<std::string>& arguments);
 
 protected:
     SimDesktop& desktop() { return desk; }

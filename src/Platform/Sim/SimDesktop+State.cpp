@@ -168,6 +168,7 @@ std::expected<int, OpenError> SimDesktop::State::open(const std::vector<std::str
         record.note(fmt::format("Opened {} in {}", url, apps.appName(pid)));
         if (apps.urlOpenListener) apps.urlOpenListener(identifier, url);
     }
+    if (!configuration.arguments.empty() && apps.launchListener) apps.launchListener(identifier, configuration.arguments);
     return pid;
 }
 

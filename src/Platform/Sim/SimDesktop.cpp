@@ -220,6 +220,11 @@ void SimDesktop::setURLOpenListener(std::function<void(const std::string&, const
     state->apps.urlOpenListener = std::move(listener);
 }
 
+void SimDesktop::setLaunchListener(std::function<void(const std::string&, const std::vector<std::string>&)> listener) {
+    std::lock_guard lock(mutex);
+    state->apps.launchListener = std::move(listener);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Windows
 

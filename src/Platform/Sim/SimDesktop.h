@@ -183,6 +183,8 @@ public:
     void setOpenError(std::optional<OpenError> error);
     // Told of each URL the desktop opens in an app (bundle identifier, URL); browser sims listen.
     void setURLOpenListener(std::function<void(const std::string&, const std::string&)> listener);
+    // Told of each app opened with arguments for it (bundle identifier, the arguments); browser sims listen.
+    void setLaunchListener(std::function<void(const std::string&, const std::vector<std::string>&)> listener);
 
     // ----- Windows -----
     // Adds a window in front of its app's other windows (in front of everything when its app is in

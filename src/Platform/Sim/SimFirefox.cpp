@@ -93,6 +93,15 @@ std::string SimFirefox::profileName(const std::string& requested) const {
     return profiles.empty() ? std::string() : profiles.front().name;
 }
 
+// "-profile" names the profile by its folder. A folder no entry of "profiles.ini" names would be a profile of
+// its own to the browser; here it falls to the first profile, as an unknown name does.
+std::string SimFirefox::profileAt(const std::string& folder) const {
+    const auto given = std::filesystem::path(folder).lexically_normal();
+    for (const auto& entry : profiles)
+        if ((dataFolder() / entry.path).lexically_normal() == given) return entry.name;
+    return {};
+}
+
 void SimFirefox::writeProfiles() {
     auto written = FirefoxProfileFiles::writeProfiles(dataFolder(), profiles, FirefoxProfileFiles::installHash(identity().bundlePath));
     if (!written) writeError = written.error();
@@ -280,8 +289,10 @@ void SimFirefox::commandLine(const std::vector<std::string>& arguments) {
     followDesktop();
     change(model, [&](DesktopChanges& changes) {
         std::string profile;
-        for (std::size_t i = 0; i < arguments.size(); ++i)
-            if (arguments[i] == "-P" && i + 1 < arguments.size()) profile = arguments[i + 1];
+        for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+            if (arguments[i] == "-P") profile = arguments[i + 1];
+            else if (arguments[i] == "-profile") profile = profileAt(arguments[i + 1]);
+        }
         profile = profileName(profile);
         auto frontOf = [&]() -> Window* {
             for (auto& window : model)
@@ -295,7 +306,7 @@ void SimFirefox::commandLine(const std::vector<std::string>& arguments) {
         for (std::size_t i = 0; i < arguments.size(); ++i) {
             const auto& argument = arguments[i];
             const bool hasValue = i + 1 < arguments.size() && !arguments[i + 1].starts_with("-");
-            if (argument == "-P") {
+            if (argument == "-P" || argument == "-profile") {
                 ++i;
             } else if (argument == "-new-window") {
                 openTab(makeWindow(profile, false, std::nullopt, changes), hasValue ? arguments[++i] : std::string());
@@ -365,5 +376,7 @@ void SimFirefox::tabStripChanged(std::uint32_t number, const std::optional<SimDe
 }
 
 void SimFirefox::urlOpened(const std::string& url) { commandLine({"-new-tab", url}); }
+
+void SimFirefox::launchedWith(const std::vector<std::string>& arguments) { commandLine(arguments); }
 
 }  // namespace norvale::sim

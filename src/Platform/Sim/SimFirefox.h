@@ -87,6 +87,7 @@ public:
 
     void tabStripChanged(std::uint32_t window, const std::optional<SimDesktop::TabStrip>& strip) override;
     void urlOpened(const std::string& url) override;
+    void launchedWith(const std::vector<std::string>& arguments) override;
 
 private:
     std::string titleOf(const Window& window) const;
@@ -96,6 +97,8 @@ private:
     Window& makeWindow(const std::string& profile, bool isPrivate, std::optional<Rect> frame, DesktopChanges& changes);
     Tab makeTab(const std::string& url, const std::string& title) const;
     std::string profileName(const std::string& requested) const;
+    // The name of the profile whose folder is `folder`; empty when none is.
+    std::string profileAt(const std::string& folder) const;
     void writeProfiles();
     void writeSessions();
     double nowMilliseconds() const;

@@ -65,11 +65,15 @@ SimScripting::SimScripting(SimDesktop& desktop) : desk(desktop) {
     desk.setURLOpenListener([this](const std::string& bundleIdentifier, const std::string& url) {
         if (SimBrowser* browser = browserFor(pidOf(bundleIdentifier))) browser->urlOpened(url);
     });
+    desk.setLaunchListener([this](const std::string& bundleIdentifier, const std::vector<std::string>& arguments) {
+        if (SimBrowser* browser = browserFor(pidOf(bundleIdentifier))) browser->launchedWith(arguments);
+    });
 }
 
 SimScripting::~SimScripting() {
     desk.setTabStripListener({});
     desk.setURLOpenListener({});
+    desk.setLaunchListener({});
     // A probe or a slow call still blocked here would wake into a registry that is gone.
     probeRelease.close();
     slowCalls.close();

@@ -1,5 +1,6 @@
 #include "Views/Settings/PinSettings.h"
 
+#include "Foundation/OutsideText.h"
 #include "Model/AppIcons.h"
 #include "Model/PinStore.h"
 #include "Model/Tab/BrowserRegistry.h"
@@ -92,7 +93,7 @@ std::string PinSettings::slotKey(std::size_t position) {
 
 std::string PinSettings::detail(const Pin& pin) {
     std::string line = pin.host();
-    if (pin.profileName) line += " · " + *pin.profileName;
+    if (pin.profileName) line += " · " + text::label(*pin.profileName);
     return line;
 }
 
