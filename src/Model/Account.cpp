@@ -16,7 +16,7 @@ namespace {
 // identity (which then carries the name) tells them apart where the folder alone would not.
 bool sameProfile(const std::optional<Profile>& a, const std::optional<Profile>& b) {
     if (!a || !b) return !a && !b;
-    return a->id() == b->id();
+    return a->sameID(*b);
 }
 
 // The account's Google account against the tab's: an address decides when both have one; otherwise only
@@ -81,17 +81,20 @@ std::vector<Account> Account::chips(Sources sources, const std::vector<BrowserTa
     };
     for (const auto& source : sources) {
         const BrowserKind& kind = source->kind();
-        std::vector<const BrowserTab*> open;
+        // The tabs' distinct profiles (none among them), in tab order: neighbouring tabs mostly share one,
+        // so a profile's identity is spelt out once per run of its tabs, not once per tab.
+        std::vector<const std::optional<Profile>*> open;
         std::unordered_set<std::string> openProfiles;
         for (const auto& tab : tabs) {
-            if (tab.browser != kind || tab.isPrivate) continue;
-            open.push_back(&tab);
+            if (tab.isPrivate || tab.browser != kind) continue;
+            if (!open.empty() && *open.back() == tab.profile) continue;
+            open.push_back(&tab.profile);
             if (tab.profile) openProfiles.insert(tab.profile->id());
         }
         for (const auto& profile : source->profiles())
             if (openProfiles.contains(profile.id())) append(kind, profile);
-        for (const BrowserTab* tab : open)
-            if (!ids.contains(plainID(kind, tab->profile))) append(kind, tab->profile);
+        for (const std::optional<Profile>* profile : open)
+            if (!ids.contains(plainID(kind, *profile))) append(kind, *profile);
     }
     return result;
 }
@@ -99,8 +102,12 @@ std::vector<Account> Account::chips(Sources sources, const std::vector<BrowserTa
 std::vector<Account> Account::cycle(const std::vector<BrowserTab>& tabs, const std::vector<BrowserKind>& catalogue) {
     std::vector<Account> base;
     std::unordered_set<std::string> seen;
+    const BrowserTab* previous = nullptr;
     for (const auto& tab : tabs) {
         if (tab.isPrivate) continue;
+        // A run of tabs of one browser and profile makes one account.
+        if (previous && previous->browser == tab.browser && previous->profile == tab.profile) continue;
+        previous = &tab;
         Account account{tab.browser, tab.profile, std::nullopt};
         if (seen.insert(account.id()).second) base.push_back(std::move(account));
     }

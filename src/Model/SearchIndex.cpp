@@ -1,6 +1,7 @@
 #include "Model/SearchIndex.h"
 
 #include "Foundation/Text.h"
+#include "Runtime/ShardedWork.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -50,25 +51,35 @@ SearchIndex::SearchIndex(std::shared_ptr<const TabSnapshot> tabs) {
     made->tabs = std::move(tabs);
     if (!made->tabs) made->tabs = std::make_shared<const TabSnapshot>();
     const std::vector<BrowserTab>& list = made->tabs->tabs;
-    std::string& bytes = made->bytes;
-    CharacterMap& maps = made->maps;
-    std::vector<Searchable>& entries = made->entries;
+    made->entries.resize(list.size());
+    made->bytes.resize(std::size_t(queues::searchShards.width) + 1);
+    made->maps.resize(made->bytes.size());
+    // A long list is folded on several cores, a shard of tabs into storage of its own.
+    ShardedWork::run(list.size(), kShardSize, queues::searchShards, [&](std::size_t shard, std::size_t from, std::size_t to) {
+        fold(list, from, to, made->bytes[shard], made->maps[shard], made->entries);
+    });
+    storage = std::move(made);
+}
 
+void SearchIndex::fold(const std::vector<BrowserTab>& list, std::size_t from, std::size_t to, std::string& bytes,
+                       CharacterMap& maps, std::vector<Searchable>& entries) {
     std::size_t estimate = 0;
-    for (const BrowserTab& tab : list) estimate += (tab.title.empty() ? tab.url.size() : tab.title.size()) + 2 * tab.url.size();
+    for (std::size_t position = from; position < to; ++position) {
+        const BrowserTab& tab = list[position];
+        estimate += (tab.title.empty() ? tab.url.size() : tab.title.size()) + 2 * tab.url.size();
+    }
     bytes.reserve(estimate);
-    entries.resize(list.size());
-    std::vector<Offsets> offsets(list.size());
+    std::vector<Offsets> offsets(to - from);
 
     std::string foldedURL;
     CharacterMap urlMap;
     std::string scopeKey;
     std::unordered_map<std::string, Scope> scopes;
 
-    for (std::size_t position = 0; position < list.size(); ++position) {
+    for (std::size_t position = from; position < to; ++position) {
         const BrowserTab& tab = list[position];
         Searchable& entry = entries[position];
-        Offsets& at = offsets[position];
+        Offsets& at = offsets[position - from];
         entry.source = &tab;
         at.text = bytes.size();
         at.maps = maps.size();
@@ -130,12 +141,11 @@ SearchIndex::SearchIndex(std::shared_ptr<const TabSnapshot> tabs) {
         entry.browserLength = known->second.browserLength;
     }
 
-    for (std::size_t position = 0; position < entries.size(); ++position) {
-        entries[position].text = bytes.data() + offsets[position].text;
-        entries[position].scope = bytes.data() + offsets[position].scope;
-        entries[position].maps = maps.data() + offsets[position].maps;
+    for (std::size_t position = from; position < to; ++position) {
+        entries[position].text = bytes.data() + offsets[position - from].text;
+        entries[position].scope = bytes.data() + offsets[position - from].scope;
+        entries[position].maps = maps.data() + offsets[position - from].maps;
     }
-    storage = std::move(made);
 }
 
 }  // namespace norvale

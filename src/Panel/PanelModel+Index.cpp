@@ -75,6 +75,13 @@ std::optional<PanelModel::RowHits> PanelModel::hitsOf(const Item& row, const Sea
             hits.host = query.hits(searchable.host(), searchable.hostMap());
             found = true;
         }
+    } else if (const auto* pinned = row.as<Item::PinRow>(); pinned && pinned->tab && !pinned->pin.isWindow()) {
+        // An open pinned tab shows its tab's title and host, which the index folded.
+        if (const Searchable* indexed = index.entry(*pinned->tab)) {
+            hits.title = query.hits(indexed->title(), indexed->titleMap());
+            hits.host = query.hits(indexed->host(), indexed->hostMap());
+            found = true;
+        }
     } else if (row.kind() == Item::Kind::appWindow) {
         if (auto entry = index.appByID.find(row.id()); entry != index.appByID.end()) {
             const AppEntry& app = index.appWindows[entry->second];
@@ -115,6 +122,13 @@ const PanelModel::Index& PanelModel::currentIndex() {
 
 PanelModel::Item PanelModel::tabItem(const BrowserTab& tab) { return currentIndex().row(tab); }
 
+const Searchable* PanelModel::Index::entry(const BrowserTab& tab) const {
+    auto found = entryByTab.find(tab.id());
+    if (found == entryByTab.end()) return nullptr;
+    const Searchable& indexed = entries()[found->second];
+    return indexed.tab() == tab ? &indexed : nullptr;
+}
+
 PanelModel::Item PanelModel::Index::row(const BrowserTab& tab) const {
     const std::vector<BrowserTab>& tabs = search.snapshot()->tabs;
     std::less<const BrowserTab*> before;
@@ -151,16 +165,16 @@ std::shared_ptr<const PanelModel::Index> PanelModel::makeIndex() {
             made->appWindows.push_back(std::move(entry));
         }
     }
+    made->serial = ++indexesMade;
     made->version = store.tabsVersion();
     made->appsVersion = apps.version();
 
     const std::vector<Searchable>& entries = made->entries();
     made->entryByTab.reserve(entries.size());
-    made->tabRows.reserve(entries.size());
     made->entryByRow.reserve(entries.size());
+    made->tabRows = Item::together(tabs);
     for (std::size_t position = 0; position < tabs.size(); ++position) {
-        made->tabRows.emplace_back(tabs[position]);
-        made->entryByRow.emplace(made->tabRows.back().as<BrowserTab>(), position);
+        made->entryByRow.emplace(made->tabRows[position].as<BrowserTab>(), position);
     }
     std::vector<std::size_t> entryRank(entries.size(), std::numeric_limits<std::size_t>::max());
     for (std::size_t position = 0; position < entries.size(); ++position) {

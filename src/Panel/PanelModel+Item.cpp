@@ -21,6 +21,16 @@ const SavedTab* savedTabAt(const PanelModel::Item::SavedTabRow& row) {
 
 }  // namespace
 
+std::vector<PanelModel::Item> PanelModel::Item::together(std::span<const BrowserTab> tabs) {
+    auto block = std::make_shared<std::vector<Stored>>();
+    block->reserve(tabs.size());
+    for (const BrowserTab& tab : tabs) block->emplace_back(Payload(tab));
+    std::vector<Item> rows;
+    rows.reserve(tabs.size());
+    for (const Stored& row : *block) rows.push_back(Item(std::shared_ptr<const Stored>(block, &row)));
+    return rows;
+}
+
 std::string PanelModel::Item::identityOf(const Payload& payload) {
     return std::visit(
         Overloaded{

@@ -1,6 +1,7 @@
 // "Open in Next Account": the same site in the next account's tab, or the same page opened in the next
-// profile or the next Google account of the same profile. The target is worked out afresh each time, so
-// the menu line, the bar's hint and Command-Return agree while nothing changed in between.
+// profile or the next Google account of the same profile. The target is kept for the row and the search
+// index it was worked out over, so the menu line, the bar's hint and Command-Return agree while nothing
+// changed in between, and a rebuild of the bar costs nothing.
 
 #include "Panel/PanelModel.h"
 
@@ -11,21 +12,7 @@
 
 namespace norvale {
 
-namespace {
-
-// The last account of the cycle the test holds for, in cycle order.
-template <typename Holds>
-std::optional<std::size_t> lastHolding(const std::vector<Account>& cycle, Holds holds) {
-    for (std::size_t position = cycle.size(); position-- > 0;) {
-        if (holds(cycle[position])) return position;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<PanelModel::NextTarget> PanelModel::nextTarget(const Item& row, const std::vector<Account>& cycle,
-                                                             std::span<const Searchable> recentFirst,
+std::optional<PanelModel::NextTarget> PanelModel::nextTarget(const Item& row, const AccountCycle& accounts,
                                                              const KnownSlots& slots) {
     std::optional<std::string> address = row.url();
     if (!address) return std::nullopt;
@@ -35,29 +22,33 @@ std::optional<PanelModel::NextTarget> PanelModel::nextTarget(const Item& row, co
     if (!host) return std::nullopt;
     if (host->starts_with("www.")) host->erase(0, 4);
 
+    const std::vector<Account>& cycle = accounts.accounts();
     std::optional<BrowserTab> tab = row.tab();
+    // The accounts that hold the row's tab, and the last of them in cycle order.
+    std::vector<std::size_t> holders;
     std::optional<std::size_t> current;
-    if (tab) current = lastHolding(cycle, [&](const Account& account) { return account.contains(*tab); });
+    if (tab) {
+        holders = accounts.holding(*tab);
+        if (!holders.empty()) current = holders.back();
+    }
     if (!current) {
         if (const auto* pinned = row.as<Item::PinRow>()) {
-            current = lastHolding(cycle, [&](const Account& account) { return account.contains(pinned->pin); });
+            for (std::size_t position = cycle.size(); position-- > 0;) {
+                if (cycle[position].contains(pinned->pin)) {
+                    current = position;
+                    break;
+                }
+            }
         }
     }
 
-    std::vector<const Account*> candidates;
-    std::size_t start = current ? *current + 1 : 0;
-    for (std::size_t i = 0; i < cycle.size(); ++i) {
-        const Account& account = cycle[(start + i) % cycle.size()];
-        if (current && account.id() == cycle[*current].id()) continue;
-        if (tab && account.contains(*tab)) continue;
-        candidates.push_back(&account);
-    }
+    const std::size_t start = current ? *current + 1 : 0;
+    auto excluded = [&](std::size_t position) {
+        if (current && accounts.sameID(position, *current)) return true;
+        return std::ranges::binary_search(holders, position);
+    };
 
-    for (const Account* candidate : candidates) {
-        for (const Searchable& entry : recentFirst) {
-            if (candidate->contains(entry.tab()) && entry.tab().host() == *host) return NextTarget{entry.tab()};
-        }
-    }
+    if (const BrowserTab* onHost = accounts.firstOnHost(*host, start, excluded)) return NextTarget{*onHost};
 
     if (tab && tab->googleAccount && tab->googleAccount->slot) {
         std::int64_t slot = *tab->googleAccount->slot;
@@ -72,8 +63,10 @@ std::optional<PanelModel::NextTarget> PanelModel::nextTarget(const Item& row, co
         }
     }
 
-    auto plain = std::ranges::find_if(candidates, [](const Account* account) { return !account->google; });
-    if (plain != candidates.end()) return NextTarget{NextTarget::Open{*address, **plain}};
+    for (std::size_t i = 0; i < cycle.size(); ++i) {
+        const std::size_t position = (start + i) % cycle.size();
+        if (!excluded(position) && !cycle[position].google) return NextTarget{NextTarget::Open{*address, cycle[position]}};
+    }
     return std::nullopt;
 }
 
@@ -87,11 +80,21 @@ std::optional<PanelModel::NextTarget> PanelModel::nextTarget(const Item& row) {
         return NextTarget{NextTarget::Open{std::move(address), std::move(*next)}};
     }
     const Index& searchIndex = currentIndex();
+    // Worked out once per row and index: the bar, the actions menu and Command-Return ask again and again
+    // while the same row stays selected.
+    NextCache key{.rowID = row.id(), .address = row.url(), .indexSerial = searchIndex.serial};
+    if (const auto* pinned = row.as<Item::PinRow>()) key.pinProfile = {pinned->pin.profileDirectory, pinned->pin.profileName};
+    if (nextCache && nextCache->sameRow(key)) return nextCache->target;
+    if (!searchIndex.accounts) {
+        searchIndex.accounts = std::make_shared<const AccountCycle>(searchIndex.cycle, searchIndex.recentFirst);
+    }
     const GoogleAccountBook& book = store.googleAccounts();
-    return nextTarget(row, searchIndex.cycle, searchIndex.recentFirst,
-                      [&book](const BrowserKind& browser, const std::optional<Profile>& profile) {
-                          return book.knownSlots(browser, profile);
-                      });
+    key.target = nextTarget(row, *searchIndex.accounts,
+                            [&book](const BrowserKind& browser, const std::optional<Profile>& profile) {
+                                return book.knownSlots(browser, profile);
+                            });
+    nextCache = std::move(key);
+    return nextCache->target;
 }
 
 std::optional<std::string> PanelModel::nextAccountLabel(const Item& row) {

@@ -142,11 +142,16 @@ std::vector<PanelModel::Item> PanelModel::pinnedItems(const SearchQuery& query, 
             if (account && !account->contains(pin)) continue;
             std::optional<BrowserTab> live = PinStore::tab(pin, tabs);
             if (hasQuery) {
-                // A pin whose page is closed is still found by its title and address.
-                auto scored = std::make_shared<TabSnapshot>();
-                scored->tabs.push_back(live ? *live : standIn(pin, BrowserRegistry::shared()));
-                SearchIndex one(std::move(scored));
-                if (!query.score(one.entries().front())) continue;
+                // An open pinned tab was folded with the index; a pin whose page is closed is still found
+                // by its title and address.
+                if (const Searchable* indexed = live ? currentIndex().entry(*live) : nullptr) {
+                    if (!query.score(*indexed)) continue;
+                } else {
+                    auto scored = std::make_shared<TabSnapshot>();
+                    scored->tabs.push_back(live ? *live : standIn(pin, BrowserRegistry::shared()));
+                    SearchIndex one(std::move(scored));
+                    if (!query.score(one.entries().front())) continue;
+                }
             }
             rows.push_back(Item{Item::PinRow{pin, std::move(live)}});
             continue;

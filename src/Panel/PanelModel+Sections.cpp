@@ -10,6 +10,8 @@
 
 #include "Panel/PanelModel.h"
 
+#include "Model/ParallelScores.h"
+
 #include "Foundation/Text.h"
 #include "Panel/JoinedText.h"
 #include "Panel/RankedMatches.h"
@@ -69,14 +71,17 @@ PanelModel::TabList PanelModel::matchedTabs(const SearchQuery& query, const std:
     RankedMatches<const BrowserTab*> matches;
     TabList tabs;
     const auto& entries = currentIndex().recentFirst;
+    // A long list is scored on several cores; the scores come back in the list's order.
+    const std::vector<std::optional<double>> scores =
+        hasQuery ? ParallelScores::of(query, entries) : std::vector<std::optional<double>>{};
     std::size_t position = 0;
-    for (const Searchable& entry : entries) {
-        const BrowserTab& tab = entry.tab();
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+        const BrowserTab& tab = entries[at].tab();
         if (!pinnedTabs.empty() && isAmong(tab, pinnedTabs)) continue;
         if (account && !account->contains(tab)) continue;
         if (!hasQuery) {
             tabs.push_back(&tab);
-        } else if (auto score = query.score(entry)) {
+        } else if (const auto& score = scores[at]) {
             matches.add(&tab, *score, position++);
         }
     }

@@ -20,6 +20,7 @@
 
 #include "Browsers/Favicons.h"
 #include "Model/Account.h"
+#include "Model/AccountCycle.h"
 #include "Model/AppWindow.h"
 #include "Model/AppWindowStore.h"
 #include "Model/BackHistory.h"
@@ -158,6 +159,11 @@ public:
             requires std::constructible_from<Payload, T&&>
         Item(T&& payload) : stored(std::make_shared<const Stored>(Payload(std::forward<T>(payload)))) {}
 
+        // One row per tab, made together: one allocation and one count of users for all of them, so a
+        // keystroke that copies thousands of them touches one counter, not one per row scattered over the
+        // memory (bench/PanelKeystroke.cpp: 100,000 tabs).
+        static std::vector<Item> together(std::span<const BrowserTab> tabs);
+
         Kind kind() const { return static_cast<Kind>(stored->value.index()); }
         const Payload& payload() const { return stored->value; }
         // The payload when the row is of that case.
@@ -175,6 +181,9 @@ public:
 
     private:
         static std::string identityOf(const Payload& payload);
+
+        struct Stored;
+        explicit Item(std::shared_ptr<const Stored> shared) : stored(std::move(shared)) {}
 
         struct Stored {
             explicit Stored(Payload payload) : value(std::move(payload)), identity(identityOf(value)) {}
@@ -426,6 +435,9 @@ private:
         std::unordered_map<std::string, std::size_t> appByID;
         std::vector<RunningApp> emptyApps;
         std::vector<Account> cycle;
+        // The cycle over the recent-first tabs, made when "Open in Next Account" first asks.
+        mutable std::shared_ptr<const AccountCycle> accounts;
+        std::uint64_t serial = 0;  // one number per index made
         std::vector<Account> chips;
         std::vector<Account> known;
         bool partlyKnown = false;  // some running browser's profiles can't be read
@@ -438,6 +450,8 @@ private:
         const std::vector<Searchable>& entries() const { return search.entries(); }
         // The shared row of a tab of the index's own list; a new row for any other tab.
         Item row(const BrowserTab& tab) const;
+        // The folded text of a tab the index holds as it stands; none for a tab it doesn't hold.
+        const Searchable* entry(const BrowserTab& tab) const;
     };
 
     // The built rows: the sections, their rows in one list (what `selection` indexes), the query they
@@ -728,8 +742,7 @@ public:
     static std::optional<Profile> profileAfter(const std::vector<Profile>& listed, const std::optional<Profile>& current);
     // The next account of a row that is not the typed row: another account's tab on the same host, most
     // recently used first, else the next Google slot of the tab's profile, else the next plain account.
-    static std::optional<NextTarget> nextTarget(const Item& row, const std::vector<Account>& cycle,
-                                                std::span<const Searchable> recentFirst, const KnownSlots& slots);
+    static std::optional<NextTarget> nextTarget(const Item& row, const AccountCycle& accounts, const KnownSlots& slots);
     // A search template from a profile's preferences serves only as an http or https address.
     static bool isWebTemplate(std::string_view searchTemplate);
     // A selection moved by `step` and held within `count` entries; 0 with none.
@@ -753,6 +766,22 @@ private:
 
     // The id of the row the actions menu or the picker was opened for.
     std::optional<std::string> menuRowID;
+
+    // The next-account target of the row it was last worked out for, over the index of that serial.
+    struct NextCache {
+        std::string rowID;
+        std::optional<std::string> address;
+        std::uint64_t indexSerial = 0;
+        std::pair<std::optional<std::string>, std::optional<std::string>> pinProfile;
+        std::optional<NextTarget> target;
+
+        bool sameRow(const NextCache& other) const {
+            return rowID == other.rowID && address == other.address && indexSerial == other.indexSerial &&
+                   pinProfile == other.pinProfile;
+        }
+    };
+    std::optional<NextCache> nextCache;
+    std::uint64_t indexesMade = 0;
 };
 
 }  // namespace norvale

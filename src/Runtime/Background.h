@@ -73,6 +73,12 @@ inline constexpr BackgroundQueue windowPictures{
     "The listing of capturable windows and the window captures block until the system answers; the picture "
     "source keeps at most six captures under way, and the lane never runs more, whichever round they are of."};
 
+inline constexpr BackgroundQueue searchShards{
+    "SearchShards", 3,
+    "Scoring a long tab list on a keystroke: shards of the search index are scored side by side while the "
+    "main loop scores the first one and waits for the rest, so a keystroke over 100,000 tabs takes a part "
+    "of one core's time. Three besides the main loop: more cores gain little against the merge."};
+
 }  // namespace queues
 
 // The executor behind the queues. A lane is one queue's line of jobs: a `SerialQueue` object, or a

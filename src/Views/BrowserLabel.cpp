@@ -15,7 +15,7 @@ BrowserLabel::BrowserLabel(BrowserKind browser, std::string name, QWidget* paren
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(spacing);
     browserIcon = new BrowserIcon(std::move(browser), iconSize, this);
-    label = new TextLabel(QString::fromStdString(name), this, Font::style(TextStyle::callout), nameColour());
+    label = new TextLabel(TextLabel::shown(name), this, Font::style(TextStyle::callout), nameColour());
     stack->addWidget(browserIcon, 0, Qt::AlignVCenter);
     stack->addWidget(label, 0, Qt::AlignVCenter);
     stack->setSizeConstraint(QLayout::SetFixedSize);

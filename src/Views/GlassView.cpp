@@ -59,21 +59,26 @@ void GlassView::paintEvent(QPaintEvent*) {
         return;
     }
     // The material and its mask are drawn on a layer of device pixels, so the corners stay crisp at
-    // any scale, and the layer then lands on the view.
+    // any scale, and the layer then lands on the view. The layer is kept while the size, the scale and
+    // the colour stay: a frame that redraws a few rows blends those rows' part of it and nothing more.
     const double scale = devicePixelRatioF();
-    const QImage scaledMask = scale == 1 ? *mask : roundedMask(radius, scale);
-    QImage layer(QSize(int(std::ceil(width() * scale)), int(std::ceil(height() * scale))),
-                 QImage::Format_ARGB32_Premultiplied);
-    layer.fill(fill);
-    {
-        QPainter cut(&layer);
-        cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        cut.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        QImage plainMask = scaledMask;
-        plainMask.setDevicePixelRatio(1);
-        drawStretched(cut, layer.rect(), plainMask, int(std::floor(radius * scale)));
+    const QSize pixels(int(std::ceil(width() * scale)), int(std::ceil(height() * scale)));
+    if (layer.size() != pixels || layerScale != scale || layerFill != fill) {
+        const QImage scaledMask = scale == 1 ? *mask : roundedMask(radius, scale);
+        layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(fill);
+        {
+            QPainter cut(&layer);
+            cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            cut.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            QImage plainMask = scaledMask;
+            plainMask.setDevicePixelRatio(1);
+            drawStretched(cut, layer.rect(), plainMask, int(std::floor(radius * scale)));
+        }
+        layer.setDevicePixelRatio(scale);
+        layerScale = scale;
+        layerFill = fill;
     }
-    layer.setDevicePixelRatio(scale);
     painter.drawImage(QPointF(0, 0), layer);
 }
 

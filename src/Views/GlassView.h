@@ -7,6 +7,7 @@
 
 #include "Views/Color.h"
 
+#include <QColor>
 #include <QImage>
 #include <QWidget>
 
@@ -33,6 +34,10 @@ protected:
 private:
     double radius;
     std::optional<QImage> mask;
+    // The material cut to shape at the view's last size, scale and colour.
+    QImage layer;
+    double layerScale = 0;
+    QColor layerFill;
 };
 
 }  // namespace norvale

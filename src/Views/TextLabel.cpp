@@ -1,5 +1,6 @@
 #include "Views/TextLabel.h"
 
+#include "Foundation/ShownText.h"
 #include "Views/Theme.h"
 
 #include <QPainter>
@@ -15,6 +16,11 @@ TextLabel::TextLabel(const QString& text, QWidget* parent, Font font, Color colo
 }
 
 Color TextLabel::defaultColour() { return Theme::primary(); }
+
+QString TextLabel::shown(std::string_view text) {
+    const std::string_view prefix = ShownText::prefix(text);
+    return QString::fromUtf8(prefix.data(), qsizetype(prefix.size()));
+}
 
 void TextLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -8,6 +8,8 @@
 
 #include <QLabel>
 
+#include <string_view>
+
 namespace norvale {
 
 class TextLabel : public QLabel {
@@ -17,6 +19,9 @@ public:
               Color colour = defaultColour());
 
     static Color defaultColour();
+    // Text from outside (a page's title, a profile's name) as a line can show it: a few hundred
+    // characters at most, however long the text.
+    static QString shown(std::string_view text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace norvale {
 namespace {
 
@@ -30,6 +32,20 @@ TEST(Profile, EqualityCoversTheColour) {
     coloured.color = 0xFF336699u;
     EXPECT_NE(plain, coloured);
     EXPECT_EQ(plain.id(), coloured.id());
+}
+
+// Comparing two ids without spelling them out says what comparing their texts says, odd folders and
+// names included.
+TEST(Profile, SameIDAgreesWithTheIdsText) {
+    const std::vector<Profile> profiles{
+        {"com.google.Chrome", "Default", "Person 1", std::nullopt}, {"com.google.Chrome", "Default", "Other", 7u},
+        {"com.google.Chrome", "Profile 2", "Person 1", std::nullopt}, {"com.google.Chrome", "", "Default", std::nullopt},
+        {"com.google.Chrome", "name:Work", "x", std::nullopt},      {"com.google.Chrome", "", "Work", std::nullopt},
+        {"com.google.Chrome|name:Work", "", "", std::nullopt},      {"com.google.Chrome|name:", "", "Work", std::nullopt},
+        {"com.apple.Safari", "", "", std::nullopt},                 {"com.apple.Safari", "", "Work", std::nullopt}};
+    for (const Profile& a : profiles) {
+        for (const Profile& b : profiles) EXPECT_EQ(a.sameID(b), a.id() == b.id()) << a.id() << " / " << b.id();
+    }
 }
 
 }  // namespace

@@ -245,7 +245,7 @@ protected:
     std::optional<NextTarget> target(const Item& row, const std::vector<Account>& cycle, std::vector<BrowserTab> recent,
                                      std::vector<std::int64_t> slots = {}) {
         index = SearchIndex(std::make_shared<const TabSnapshot>(TabSnapshot{.tabs = std::move(recent)}));
-        return PanelModel::nextTarget(row, cycle, index.entries(),
+        return PanelModel::nextTarget(row, AccountCycle(cycle, index.entries()),
                                       [slots](const BrowserKind&, const std::optional<Profile>&) { return slots; });
     }
     static std::string describe(const std::optional<NextTarget>& target) {

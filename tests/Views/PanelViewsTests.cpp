@@ -3,6 +3,7 @@
 
 #include "Panel/SectionsFixture.h"
 
+#include "Foundation/Text.h"
 #include "Panel/PanelController.h"
 #include "Panel/Views/AccountChips.h"
 #include "Panel/Views/BarHint.h"
@@ -188,6 +189,29 @@ TEST_F(PanelViewsTest, TheDissolveMasksTenPointsAtTheTopAnd56AtTheBottom) {
     EXPECT_DOUBLE_EQ(mask.opacityAt(10), 1);
     EXPECT_DOUBLE_EQ(mask.opacityAt(400 - 56), 1);
     EXPECT_DOUBLE_EQ(mask.opacityAt(400 - 28), 0.5);
+}
+
+// A page may give its tab a title of a megabyte: a row draws, measures and shapes what a line can show
+// of it, a few hundred characters, with the lit characters where they were.
+TEST_F(PanelViewsTest, ARowDrawsOnlyWhatALineShowsOfAHugeTitle) {
+    std::string huge;
+    while (huge.size() < (1u << 20)) huge += "alpha 👍🏽 Straße ";
+    LitText text(huge, {0, 1, 2, 6, 500000}, Color::black(1), Color::black(0.6), FontWeight::semibold);
+    const std::string drawn = text.text().toStdString();
+    EXPECT_LE(text::characterCount(drawn), 400u);
+    EXPECT_GE(text::characterCount(drawn), 100u);
+    EXPECT_TRUE(std::string_view(huge).starts_with(drawn));
+    ASSERT_GE(text.runs().size(), 4u);
+    EXPECT_EQ(text.runs()[0], (LitRun{"alp", true}));
+    EXPECT_EQ(text.runs()[1], (LitRun{"ha ", false}));
+    EXPECT_EQ(text.runs()[2], (LitRun{"👍🏽", true}));
+
+    BrowserTab tab = liveTab("c3");
+    tab.title = huge;
+    RowView view(row(Item{tab}), &measure);
+    view.resize(700, 44);
+    view.show();
+    EXPECT_LE(text::characterCount(view.title()->text().toStdString()), 400u);
 }
 
 TEST_F(PanelViewsTest, ThePanelFitsItsHeightAnimatedOnlyWithAnEmptyQuery) {

@@ -17,6 +17,8 @@ struct Profile {
 
     // "<bundle id>|<directory>", or "<bundle id>|name:<name>" for a profile without a folder of its own.
     std::string id() const;
+    // Whether the two ids are the same text, without spelling either out.
+    bool sameID(const Profile& other) const;
 
     bool operator==(const Profile&) const = default;
 };

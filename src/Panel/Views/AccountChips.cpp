@@ -103,7 +103,7 @@ AccountChips::Chip::Chip(std::string name, std::optional<BrowserKind> browser, b
     line->setContentsMargins(10, 0, 10, 0);
     line->setSpacing(6);
     if (browser) line->addWidget(new BrowserIcon(*browser, 14, this), 0, Qt::AlignVCenter);
-    line->addWidget(new TextLabel(QString::fromStdString(title), this, Font::style(TextStyle::subheadline),
+    line->addWidget(new TextLabel(TextLabel::shown(title), this, Font::style(TextStyle::subheadline),
                                   on ? PanelColours::full() : PanelColours::caption()),
                     0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -1,5 +1,6 @@
 #include "Panel/Views/ActionsMenuView.h"
 
+#include "Foundation/ShownText.h"
 #include "Panel/PanelMetrics.h"
 #include "Panel/Views/RowHighlight.h"
 #include "Platform/Qt/Font.h"
@@ -29,6 +30,8 @@ const Color kBackdrop = Color({1, 1, 1, 0.55}, {0, 0, 0, 0.40});
 const Color kOutline = Color::white(0.06);
 
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
+// A line shows a few hundred characters at most: a page's title may be a megabyte long.
+QString shown(const std::string& text) { return QString::fromStdString(std::string(ShownText::prefix(text))); }
 
 // A line's title in the body font, on one line, cut short with an ellipsis when the menu is too narrow.
 class Title : public QWidget {
@@ -58,7 +61,7 @@ RowHighlight* makeLine(const PanelModel::Action& action, std::function<void()> t
     auto* line = new RowHighlight(PanelMetrics::kMenuLineHeight, ActionsMenuView::kLineRadius, parent);
     QHBoxLayout* row = line->content();
     row->setSpacing(ActionsMenuView::kSpacing);
-    row->addWidget(new Title(qtext(action.title), action.enabled, line), 1);
+    row->addWidget(new Title(shown(action.title), action.enabled, line), 1);
     row->addSpacing(ActionsMenuView::kSmallestSpacer);
     if (!action.keys.empty()) {
         QStringList keys;

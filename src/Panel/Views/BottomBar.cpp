@@ -1,6 +1,7 @@
 #include "Panel/Views/BottomBar.h"
 
 #include "Panel/BarStatus.h"
+#include "Views/TextLabel.h"
 #include "Panel/Views/BarHint.h"
 #include "Panel/Views/PanelColours.h"
 #include "Platform/Qt/Font.h"
@@ -41,7 +42,7 @@ void BottomBar::rebuild() {
     std::weak_ptr<PanelModel> held = model;
     watching = track(
         [&] {
-            statusText = QString::fromStdString(barStatus(store.problems(), model->countLabel()));
+            statusText = TextLabel::shown(barStatus(store.problems(), model->countLabel()));
             auto add = [&](std::string label, std::vector<std::string> keys, bool on, std::function<void()> action) {
                 auto* hint = new BarHint(std::move(label), std::move(keys), on, std::move(action), hintRow);
                 shown.push_back(hint);

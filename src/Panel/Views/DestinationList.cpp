@@ -44,8 +44,7 @@ DestinationList::DestinationList(std::shared_ptr<PanelModel> model, std::vector<
         auto* items = line->content();
         items->setSpacing(10);
         if (destination.browser) items->addWidget(new BrowserIcon(*destination.browser, 26, line));
-        items->addWidget(
-            new TextLabel(QString::fromStdString(destination.name()), line, Font::style(TextStyle::body), full));
+        items->addWidget(new TextLabel(TextLabel::shown(destination.name()), line, Font::style(TextStyle::body), full));
         if (destination.browser)
             items->addWidget(new TextLabel(QString::fromStdString(destination.browser->name), line,
                                            Font::style(TextStyle::body), secondary));

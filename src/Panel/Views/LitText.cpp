@@ -1,72 +1,103 @@
 #include "Panel/Views/LitText.h"
 
+#include "Foundation/ShownText.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLine>
 
 #include <cmath>
 
 namespace norvale {
 
-LitText::LitText(std::string text, const std::vector<std::size_t>& hits, Color colour, Color lit,
+namespace {
+
+const QString kEllipsis = QStringLiteral("…");
+
+}  // namespace
+
+LitText::LitText(std::string_view text, const std::vector<std::size_t>& hits, Color colour, Color lit,
                  FontWeight litWeight, Font font, QWidget* parent)
-    : QWidget(parent),
-      textRuns(litRuns(text, hits)),
-      colour(colour),
-      litColour(lit),
-      font(font),
-      litFont(Font::style(TextStyle::body, litWeight)) {
+    : QWidget(parent), textRuns(litRuns(ShownText::prefix(text), hits)), colour(colour), litColour(lit), font(font) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    const QFont litFont = Font::style(TextStyle::body, litWeight).qfont();
+    QString whole;
+    QList<QTextLayout::FormatRange> formats;
+    for (const auto& run : textRuns) {
+        runStarts.push_back(int(whole.size()));
+        const QString piece = QString::fromStdString(run.text);
+        if (run.lit) {
+            QTextLayout::FormatRange range;
+            range.start = int(whole.size());
+            range.length = int(piece.size());
+            range.format.setFont(litFont);
+            formats.append(range);
+        }
+        whole += piece;
+    }
+    runStarts.push_back(int(whole.size()));
+    layout.setText(whole);
+    layout.setFont(font.qfont());
+    layout.setFormats(formats);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    naturalWidth = line.isValid() ? line.naturalTextWidth() : 0;
+    const QFontMetricsF metrics(font.qfont());
+    lineHeight = metrics.height();
+    ascent = metrics.ascent();
 }
 
-QString LitText::text() const {
-    QString whole;
-    for (const auto& run : textRuns) whole += QString::fromStdString(run.text);
-    return whole;
-}
+LitText::~LitText() = default;
+
+QString LitText::text() const { return layout.text(); }
 
 QColor LitText::colourOf(const LitRun& run) const { return (run.lit ? litColour : colour).in(this); }
 
-QFont LitText::fontOf(const LitRun& run) const { return run.lit ? litFont.qfont() : font.qfont(); }
-
-QSize LitText::sizeHint() const {
-    double width = 0;
-    for (const auto& run : textRuns) width += QFontMetricsF(fontOf(run)).horizontalAdvance(QString::fromStdString(run.text));
-    return {int(std::ceil(width)), int(std::ceil(QFontMetricsF(font.qfont()).height()))};
-}
+QSize LitText::sizeHint() const { return {int(std::ceil(naturalWidth)), int(std::ceil(lineHeight))}; }
 
 QSize LitText::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
+const LitText::Cut& LitText::cutFor(int width) {
+    if (cut.width == width) return cut;
+    cut = Cut{.width = width};
+    int end = int(layout.text().size());
+    if (sizeHint().width() > width && layout.lineCount() > 0) {
+        // The text is cut between two characters where it still fits beside the ellipsis.
+        const QTextLine line = layout.lineAt(0);
+        const double room = width - QFontMetricsF(font.qfont()).horizontalAdvance(kEllipsis);
+        end = room <= 0 ? 0 : line.xToCursor(room, QTextLine::CursorBetweenCharacters);
+        while (end > 0 && (line.cursorToX(end) > room || !layout.isValidCursorPosition(end)))
+            end = layout.previousCursorPosition(end);
+        cut.ellipsisAt = end > 0 ? line.cursorToX(end) : 0.0;
+    }
+    for (std::size_t run = 0; run < textRuns.size(); ++run) {
+        const int from = runStarts[run];
+        const int to = std::min(runStarts[run + 1], end);
+        cut.glyphs.push_back(to > from ? layout.glyphRuns(from, to - from) : QList<QGlyphRun>{});
+    }
+    return cut;
+}
 
 void LitText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QFontMetricsF base(font.qfont());
-    const double baseline = (height() - base.height()) / 2 + base.ascent();
-    const double available = width();
-    const bool cut = sizeHint().width() > available;
-    const QString ellipsis = QStringLiteral("…");
-    const double ellipsisWidth = cut ? base.horizontalAdvance(ellipsis) : 0;
-    double x = 0;
-    for (const auto& run : textRuns) {
-        QFont runFont = fontOf(run);
-        QFontMetricsF metrics(runFont);
-        QString piece = QString::fromStdString(run.text);
-        double pieceWidth = metrics.horizontalAdvance(piece);
-        painter.setFont(runFont);
-        painter.setPen(colourOf(run));
-        if (cut && x + pieceWidth > available - ellipsisWidth) {
-            // The run that crosses the end is cut where it still fits beside the ellipsis.
-            QString kept = metrics.elidedText(piece + QStringLiteral("\u2060"), Qt::ElideRight, available - x);
-            if (kept.endsWith(ellipsis)) kept.chop(1);
-            painter.drawText(QPointF(x, baseline), kept);
-            x += metrics.horizontalAdvance(kept);
-            painter.setFont(font.qfont());
-            painter.setPen(colour.in(this));
-            painter.drawText(QPointF(x, baseline), ellipsis);
-            return;
-        }
-        painter.drawText(QPointF(x, baseline), piece);
-        x += pieceWidth;
+    const Cut& shown = cutFor(width());
+    // The glyphs stand on the line's baseline; the line is centred in the view.
+    const QPointF origin(0, (height() - lineHeight) / 2);
+    for (std::size_t run = 0; run < textRuns.size(); ++run) {
+        painter.setPen(colourOf(textRuns[run]));
+        for (const QGlyphRun& glyphs : shown.glyphs[run]) painter.drawGlyphRun(origin, glyphs);
+    }
+    if (shown.ellipsisAt) {
+        painter.setFont(font.qfont());
+        painter.setPen(colour.in(this));
+        painter.drawText(QPointF(*shown.ellipsisAt, origin.y() + ascent), kEllipsis);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Panel/Views/RowMenu.h"
 
+#include "Foundation/ShownText.h"
 #include "Foundation/Text.h"
 #include "Panel/Views/Runner.h"
 #include "Platform/Events.h"
@@ -45,7 +46,7 @@ std::vector<MenuItem> RowMenu::menu(const std::vector<PanelModel::Action>& lines
         if (index > 0 && line.group != lines[index - 1].group) items.push_back(MenuItem::separator());
         const KeyEquivalent equivalent = keyEquivalent(line.keys);
         MenuItem item;
-        item.title = line.title;
+        item.title = ShownText::prefix(line.title);
         item.action = [runner, tag = std::int64_t(index)] { runner->fire(tag); };
         item.keyEquivalent = equivalent.key;
         item.modifiers = equivalent.modifiers;

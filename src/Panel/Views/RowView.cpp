@@ -122,7 +122,7 @@ void RowView::build() {
                 }
             }
             if (tab && tab->googleAccount && !tab->googleAccount->label().empty()) {
-                account = new TextLabel(QString::fromStdString(tab->googleAccount->label()), background,
+                account = new TextLabel(TextLabel::shown(tab->googleAccount->label()), background,
                                         Font::style(TextStyle::callout), secondary);
                 add(account);
             }

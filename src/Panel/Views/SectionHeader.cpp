@@ -14,7 +14,7 @@ SectionHeader::SectionHeader(const std::string& title, bool isFirst, QWidget* pa
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(8, top, 8, 2);
-    label = new TextLabel(QString::fromStdString(title), this, Font::style(TextStyle::subheadline, FontWeight::medium),
+    label = new TextLabel(TextLabel::shown(title), this, Font::style(TextStyle::subheadline, FontWeight::medium),
                           PanelColours::caption());
     label->setFixedHeight(20);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

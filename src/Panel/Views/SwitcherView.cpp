@@ -230,63 +230,48 @@ void SwitcherView::showEmpty() {
 
 void SwitcherView::showContent(const std::vector<PanelModel::Section>& sections, bool withChips) {
     auto& model = *parts.model;
-    std::vector<Entry> entries;
+    // Where each section stands; the rows' places follow from it, so nothing here walks the rows.
+    std::vector<Span> spans;
     std::int64_t rowCount = 0;
     double y = 0;
-    for (std::size_t index = 0; index < sections.size(); ++index) {
-        const auto& section = sections[index];
+    for (const auto& section : sections) {
         const bool first = section.id == sections.front().id;
         const double headerHeight = first ? SectionHeader::kFirstHeight : SectionHeader::kLaterHeight;
-        entries.push_back({.key = section.id, .top = y, .height = headerHeight, .title = section.title, .isFirst = first});
-        y += headerHeight;
-        for (const auto& item : section.items) {
-            entries.push_back({.key = section.id + "|" + item.id(), .top = y, .height = kRowHeight, .item = item});
-            y += kRowHeight;
-            ++rowCount;
-        }
+        spans.push_back({.section = section, .top = y, .rowsTop = y + headerHeight, .isFirst = first});
+        y += headerHeight + double(section.items.size()) * kRowHeight;
+        rowCount += std::int64_t(section.items.size());
     }
     listHeight = contentHeight(std::int64_t(sections.size()), rowCount);
     viewportHeight = PanelMetrics::viewport(std::int64_t(sections.size()), rowCount, withChips);
 
     // The selected id, and the anchor: the first section that holds it.
-    const auto& all = model.sections();
-    std::vector<const PanelModel::Item*> flat;
-    for (const auto& section : all)
-        for (const auto& item : section.items) flat.push_back(&item);
     const auto selection = model.selection();
-    selectedID = selection >= 0 && std::size_t(selection) < flat.size() ? std::optional(flat[std::size_t(selection)]->id())
-                                                                         : std::nullopt;
-    firstRowID = flat.empty() ? std::nullopt : std::optional(flat.front()->id());
+    selectedID.reset();
+    firstRowID.reset();
+    std::optional<std::size_t> selectedSpan;
+    std::int64_t before = 0;
+    for (std::size_t index = 0; index < spans.size(); ++index) {
+        const auto& items = spans[index].section.items;
+        if (!firstRowID && !items.empty()) firstRowID = items.front().id();
+        if (!selectedID && selection >= before && selection < before + std::int64_t(items.size())) {
+            selectedID = items[std::size_t(selection - before)].id();
+            selectedSpan = index;
+        }
+        before += std::int64_t(items.size());
+    }
     std::optional<std::string> newAnchor;
-    if (selectedID) {
-        for (const auto& section : sections) {
-            auto found = std::find_if(section.items.begin(), section.items.end(),
-                                      [&](const PanelModel::Item& item) { return item.id() == *selectedID; });
-            if (found != section.items.end()) {
-                newAnchor = section.id + "|" + *selectedID;
-                break;
-            }
+    // Only the sections up to the selected row's own can hold its id first.
+    for (std::size_t index = 0; selectedSpan && index <= *selectedSpan && !newAnchor; ++index) {
+        const auto& section = spans[index].section;
+        auto found = std::find_if(section.items.begin(), section.items.end(),
+                                  [&](const PanelModel::Item& item) { return item.id() == *selectedID; });
+        if (found != section.items.end()) {
+            newAnchor = section.id + "|" + *selectedID;
+            spanOfAnchor = index;
+            anchorRow = std::size_t(found - section.items.begin());
         }
     }
-
-    // Views of entries that are gone go with them.
-    std::set<std::string> keys;
-    for (const auto& entry : entries) keys.insert(entry.key);
-    for (auto it = rows.begin(); it != rows.end();) {
-        if (keys.contains(it->first)) ++it;
-        else {
-            delete it->second;
-            it = rows.erase(it);
-        }
-    }
-    for (auto it = headers.begin(); it != headers.end();) {
-        if (keys.contains(it->first)) ++it;
-        else {
-            delete it->second;
-            it = headers.erase(it);
-        }
-    }
-    shownEntries = std::move(entries);
+    shownSpans = std::move(spans);
 
     if (sections.empty()) {
         showEmpty();
@@ -302,12 +287,9 @@ void SwitcherView::showContent(const std::vector<PanelModel::Section>& sections,
     anchor = newAnchor;
     anchorKnown = true;
     if (changed && anchor) {
-        auto entry = std::find_if(shownEntries.begin(), shownEntries.end(), [&](const Entry& e) { return e.key == *anchor; });
-        if (entry != shownEntries.end()) {
-            auto target = follow(entry->top, entry->top + entry->height, selectedID == firstRowID, scrolled(),
-                                 scroller->viewport()->height());
-            if (target) scroller->verticalScrollBar()->setValue(int(std::lround(*target)));
-        }
+        const double top = shownSpans[spanOfAnchor].rowsTop + double(anchorRow) * kRowHeight;
+        auto target = follow(top, top + kRowHeight, selectedID == firstRowID, scrolled(), scroller->viewport()->height());
+        if (target) scroller->verticalScrollBar()->setValue(int(std::lround(*target)));
     }
     scrolledTo();
 }
@@ -319,32 +301,56 @@ void SwitcherView::layoutRows() {
     const double from = top - kLazyMargin * visible;
     const double to = top + visible * (1 + kLazyMargin);
     const int width = std::max(0, listContent->width() - 2 * kListSide);
-    for (const auto& entry : shownEntries) {
-        if (entry.top + entry.height < from || entry.top > to) continue;
-        const QRect frame(kListSide, int(entry.top), width, int(entry.height));
-        if (!entry.item) {
-            auto& header = headers[entry.key];
+    // Views are kept for what stands near the visible region; the others go.
+    std::set<std::string> near;
+    for (const Span& span : shownSpans) {
+        const auto& items = span.section.items;
+        const double bottom = span.rowsTop + double(items.size()) * kRowHeight;
+        if (bottom < from || span.top > to) continue;
+        if (span.rowsTop >= from && span.top <= to) {
+            near.insert(span.section.id);
+            auto& header = headers[span.section.id];
             if (!header) {
-                header = new SectionHeader(entry.title, entry.isFirst, listContent);
+                header = new SectionHeader(span.section.title, span.isFirst, listContent);
                 header->show();
             }
-            header->setGeometry(frame);
-            continue;
+            header->setGeometry(QRect(kListSide, int(span.top), width, int(span.rowsTop - span.top)));
         }
-        Row value = rowFor(*entry.item);
-        auto& view = rows[entry.key];
-        if (!view) {
-            view = new RowView(std::move(value), &parts.measure, listContent);
-            view->onClick = [this, key = entry.key] {
-                auto found = std::find_if(shownEntries.begin(), shownEntries.end(),
-                                          [&](const Entry& e) { return e.key == key; });
-                if (found != shownEntries.end() && found->item) parts.model->confirm(*found->item);
-            };
-            view->show();
-        } else {
-            view->set(std::move(value));
+        const auto firstRow = std::size_t(std::max(0.0, std::floor((from - span.rowsTop) / kRowHeight)));
+        const auto lastRow = to < span.rowsTop ? std::size_t(0)
+                                               : std::min(items.size(), std::size_t(std::floor((to - span.rowsTop) / kRowHeight)) + 1);
+        for (std::size_t row = firstRow; row < lastRow; ++row) {
+            const auto& item = items[row];
+            std::string key = span.section.id + "|" + item.id();
+            const QRect frame(kListSide, int(span.rowsTop + double(row) * kRowHeight), width, int(kRowHeight));
+            Row value = rowFor(item);
+            auto& view = rows[key];
+            if (!view) {
+                view = new RowView(std::move(value), &parts.measure, listContent);
+                view->onClick = [this, key] {
+                    if (auto found = rows.find(key); found != rows.end()) parts.model->confirm(found->second->row().item);
+                };
+                view->show();
+            } else {
+                view->set(std::move(value));
+            }
+            view->setGeometry(frame);
+            near.insert(std::move(key));
         }
-        view->setGeometry(frame);
+    }
+    for (auto it = rows.begin(); it != rows.end();) {
+        if (near.contains(it->first)) ++it;
+        else {
+            delete it->second;
+            it = rows.erase(it);
+        }
+    }
+    for (auto it = headers.begin(); it != headers.end();) {
+        if (near.contains(it->first)) ++it;
+        else {
+            delete it->second;
+            it = headers.erase(it);
+        }
     }
 }
 

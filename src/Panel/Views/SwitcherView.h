@@ -70,14 +70,13 @@ public:
     explicit SwitcherView(Parts parts, QWidget* parent = nullptr);
     ~SwitcherView() override;
 
-    // What the list shows: for each section its header, then its rows, with the points they take.
-    struct Entry {
-        std::string key;  // "section id|item id" for a row, the section id for its header
+    // Where one section of the list stands: its header's top and its first row's, in points. Its rows
+    // follow at 44 points each, so a row's place is known without walking the rows before it.
+    struct Span {
+        PanelModel::Section section;
         double top = 0;
-        double height = 0;
-        std::optional<PanelModel::Item> item;  // none for a header
-        std::string title;                     // a header's title
-        bool isFirst = false;                  // the first section's header
+        double rowsTop = 0;
+        bool isFirst = false;  // the first section's header
     };
 
     // The height the list's content takes: rows of 44, headers of 22 with 4 points above the first and
@@ -100,7 +99,7 @@ public:
     // The empty state's line (none while the spinner shows or there are sections) and the spinner.
     TextLabel* emptyLine() const { return emptyText; }
     QWidget* spinner() const { return emptySpinner; }
-    const std::vector<Entry>& entries() const { return shownEntries; }
+    const std::vector<Span>& spans() const { return shownSpans; }
     // The row views made so far, by key.
     const std::map<std::string, RowView*>& rowViews() const { return rows; }
     const std::map<std::string, SectionHeader*>& headerViews() const { return headers; }
@@ -138,7 +137,9 @@ private:
     QWidget* emptySpinner = nullptr;
     BottomBar* bottomBar = nullptr;
 
-    std::vector<Entry> shownEntries;
+    std::vector<Span> shownSpans;
+    std::size_t spanOfAnchor = 0;
+    std::size_t anchorRow = 0;
     std::map<std::string, RowView*> rows;
     std::map<std::string, SectionHeader*> headers;
     std::optional<std::string> selectedID;

@@ -1,5 +1,6 @@
 #include "Switcher/Views/SwitcherCard.h"
 
+#include "Foundation/ShownText.h"
 #include "Platform/Qt/Font.h"
 #include "Platform/Qt/QtAppearance.h"
 #include "Platform/Qt/SystemSymbols.h"
@@ -14,6 +15,17 @@
 #include <QPainter>
 
 namespace norvale {
+
+namespace {
+
+// A title is drawn from what a line can show of it: a page's title may be a megabyte long.
+QString shownText(const std::string& text) {
+    const std::string_view shown = ShownText::prefix(text);
+    return QString::fromUtf8(shown.data(), qsizetype(shown.size()));
+}
+
+}  // namespace
+
 
 namespace {
 
@@ -115,7 +127,7 @@ void SwitcherCard::paintEvent(QPaintEvent*) {
     painter.setPen(SwitcherLook::primary().qcolor(dark));
     const QRectF titleBox(titleLeft, kPadding, std::max(0.0, titleRight - titleLeft), kHeaderHeight);
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(titleFont).elidedText(QString::fromStdString(shown.title), Qt::ElideRight, titleBox.width()));
+                     QFontMetricsF(titleFont).elidedText(shownText(shown.title), Qt::ElideRight, titleBox.width()));
 
     // The picture area: the stand-in fades out as the picture fades in.
     const QRectF area = pictureArea();
@@ -134,7 +146,7 @@ void SwitcherCard::paintEvent(QPaintEvent*) {
         painter.setPen(SwitcherLook::primary(0.6).qcolor(dark));
         const QRectF line(area.left(), top + kStandInIcon + kStandInSpacing, area.width(), lineHeight);
         painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter,
-                         QFontMetricsF(detailFont).elidedText(QString::fromStdString(shown.detail), Qt::ElideRight, line.width()));
+                         QFontMetricsF(detailFont).elidedText(shownText(shown.detail), Qt::ElideRight, line.width()));
         painter.restore();
     }
     if (picture && shownPicture > 0) {

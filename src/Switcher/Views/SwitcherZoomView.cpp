@@ -1,5 +1,6 @@
 #include "Switcher/Views/SwitcherZoomView.h"
 
+#include "Foundation/ShownText.h"
 #include "Platform/Qt/Font.h"
 #include "Platform/Qt/QtAppearance.h"
 #include "Switcher/Views/SwitcherIcon.h"
@@ -13,6 +14,17 @@
 #include <algorithm>
 
 namespace norvale {
+
+namespace {
+
+// A title is drawn from what a line can show of it: a page's title may be a megabyte long.
+QString shownText(const std::string& text) {
+    const std::string_view shown = ShownText::prefix(text);
+    return QString::fromUtf8(shown.data(), qsizetype(shown.size()));
+}
+
+}  // namespace
+
 
 namespace {
 
@@ -117,7 +129,7 @@ void SwitcherZoomView::paintEvent(QPaintEvent*) {
     const QRectF titleBox(inside.left() + kIconSize + kSpacing, inside.top(), std::max(0.0, inside.width() - kIconSize - kSpacing),
                           kHeaderHeight);
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(titleFont).elidedText(QString::fromStdString(picked->title), Qt::ElideRight, titleBox.width()));
+                     QFontMetricsF(titleFont).elidedText(shownText(picked->title), Qt::ElideRight, titleBox.width()));
 
     const QRectF area(inside.left(), inside.top() + kHeaderHeight + kSpacing, inside.width(),
                       std::max(0.0, inside.height() - kHeaderHeight - kSpacing));
