@@ -25,7 +25,9 @@ PanelWorld::PanelWorld(sim::SimMac& mac, const std::filesystem::path& home)
                         .runningSources = [this] { return store.runningSources(); },
                         .refresh = [this] { return store.refresh(); },
                     }),
-      favicons([](std::span<const std::uint8_t>) -> std::optional<Image> { return std::nullopt; }),
+      // Nothing is decoded here, so no site is asked for its icon either: pictures and tests stay offline.
+      favicons([](std::span<const std::uint8_t>) -> std::optional<Image> { return std::nullopt; },
+               [](std::string) -> Task<std::optional<Favicons::Bytes>> { co_return std::nullopt; }),
       measure(false, [] { return 0.0; }, [](const std::string&) {}),
       model(PanelModel::make(PanelModel::Stores{.store = store,
                                                 .pins = pins,

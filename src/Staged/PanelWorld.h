@@ -2,8 +2,8 @@
 
 // A panel model over stores of its own, on the simulated Mac installed as the platform: a tab store that
 // reads the simulated browsers through the real browser sources, pins and closed tabs in the Mac's
-// defaults, saved windows in a file of its home folder, the back history, other apps' windows, and a
-// keystroke log that keeps nothing. For pictures and tests that need the panel as the program builds it,
+// defaults, saved windows in a file of its home folder, the back history, other apps' windows, site icons
+// neither fetched nor decoded, and a keystroke log that keeps nothing. For pictures and tests that need the panel as the program builds it,
 // without the process's shared instances.
 
 #include "Browsers/BrowserDetection.h"

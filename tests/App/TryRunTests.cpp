@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "EndOfRun.h"
+
 #include "MenuBar/Host/StatusItemController.h"
 #include "Panel/PanelController.h"
 #include "Platform/Qt/QtKeyEvents.h"
@@ -19,8 +21,6 @@
 #include <QApplication>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>

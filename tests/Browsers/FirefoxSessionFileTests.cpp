@@ -2,6 +2,8 @@
 #include "Foundation/Files.h"
 
 #include <gtest/gtest.h>
+
+#include "OwnTemporary.h"
 #include <lz4.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace norvale {
 namespace {
@@ -233,8 +234,7 @@ void expectSameAsInTwoSteps(const Bytes& data, const std::string& name) {
         EXPECT_EQ(together.error().description, twoSteps.error().description) << name;
     }
     // The same bytes read from a file a part at a time.
-    // Of this process alone: test programs of other checkouts run at the same time.
-    const std::string path = testing::TempDir() + "/norvale-session-file-" + std::to_string(::getpid()) + ".jsonlz4";
+    const std::string path = ownTemporary("norvale-session-file.jsonlz4").string();
     ASSERT_TRUE(files::writeAtomically(path, data)) << name;
     const auto fromFile = FirefoxSource::readSessionFile(path);
     ASSERT_TRUE(fromFile.has_value()) << name << ": " << fromFile.error().description;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "OwnTemporary.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -146,7 +148,7 @@ TEST(PlistLimits, AListTheReaderWouldRefuseIsNeverWrittenAndTheOldFileStays) {
 }
 
 TEST(PlistLimits, TextThatCantBeStoredIsNeverWrittenAndTheOldFileStays) {
-    auto folder = std::filesystem::path(testing::TempDir()) / "plist-limits-test";
+    auto folder = ownTemporary("plist-limits-test");
     std::filesystem::create_directories(folder);
     auto path = folder / "domain.plist";
     PlistValue kept(PlistValue::Dictionary{{"pins", "kept"}});

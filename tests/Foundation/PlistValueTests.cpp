@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "OwnTemporary.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -118,7 +120,7 @@ TEST(PlistDecode, DamagedInputIsAFailure) {
 }
 
 TEST(PlistFile, WriteThenReadGivesTheSameValue) {
-    auto folder = std::filesystem::path(testing::TempDir()) / "plist-file-test";
+    auto folder = ownTemporary("plist-file-test");
     std::filesystem::create_directories(folder);
     auto path = folder / "domain.plist";
     ASSERT_TRUE(plist::writeFile(path, sampleDomain()));
@@ -129,7 +131,7 @@ TEST(PlistFile, WriteThenReadGivesTheSameValue) {
 }
 
 TEST(PlistFile, AFailedWriteLeavesTheOldFile) {
-    auto folder = std::filesystem::path(testing::TempDir()) / "plist-missing-folder";
+    auto folder = ownTemporary("plist-missing-folder");
     std::filesystem::remove_all(folder);
     EXPECT_FALSE(plist::writeFile(folder / "domain.plist", sampleDomain()));
     EXPECT_FALSE(plist::readFile(folder / "domain.plist"));

@@ -67,11 +67,16 @@ protected:
         for (const auto& window : store.windows()) list.push_back(window.title);
         return list;
     }
-    const AppWindow& listed(std::string_view title) const {
+    bool lists(std::string_view title) const {
+        return std::any_of(store.windows().begin(), store.windows().end(),
+                           [&](const AppWindow& window) { return window.title == title; });
+    }
+    // The listed window of that title; an empty one, and a failure of the test, when there is none.
+    AppWindow listed(std::string_view title) const {
         auto it = std::find_if(store.windows().begin(), store.windows().end(),
                                [&](const AppWindow& window) { return window.title == title; });
         EXPECT_NE(it, store.windows().end()) << title;
-        return *it;
+        return it != store.windows().end() ? *it : AppWindow{};
     }
     std::size_t presses() {
         auto calls = desktop().calls();
@@ -189,6 +194,7 @@ TEST_F(AppWindowStoreTest, LaunchingAndQuittingAppsAndTheTimerReadAgain) {
 
 TEST_F(AppWindowStoreTest, RaisingAHiddenAppsWindowUnhidesTheAppAndBringsTheWindowForward) {
     refresh();
+    ASSERT_TRUE(lists("Board"));
     finish(store.raise(listed("Board")));
     EXPECT_FALSE(desktop().app(702)->hidden);
     EXPECT_EQ(desktop().frontmostPid(), 702);
@@ -198,6 +204,7 @@ TEST_F(AppWindowStoreTest, RaisingAHiddenAppsWindowUnhidesTheAppAndBringsTheWind
 
 TEST_F(AppWindowStoreTest, ShowStartsTheRaiseAndReturns) {
     refresh();
+    ASSERT_TRUE(lists("Draft"));
     store.show(listed("Draft"));
     loop.runUntilIdle();
     EXPECT_EQ(desktop().windows().front().number, 801u);
@@ -205,6 +212,7 @@ TEST_F(AppWindowStoreTest, ShowStartsTheRaiseAndReturns) {
 
 TEST_F(AppWindowStoreTest, MinimizeCloseAndHideActOnTheWindowAndReadAgain) {
     refresh();
+    ASSERT_TRUE(lists("Draft") && lists("Chapter 2"));
     store.minimize(listed("Draft"));
     loop.runUntilIdle();
     EXPECT_TRUE(desktop().window(801)->minimized);
@@ -224,6 +232,7 @@ TEST_F(AppWindowStoreTest, MinimizeCloseAndHideActOnTheWindowAndReadAgain) {
 
 TEST_F(AppWindowStoreTest, CommandsForAWindowTheLastReadDidNotSeeDoNothing) {
     refresh();
+    ASSERT_TRUE(lists("Draft"));
     AppWindow unknown = listed("Draft");
     unknown.windowID = 999;
     desktop().clearCalls();
@@ -257,6 +266,7 @@ TEST_F(AppWindowStoreTest, ACloseOnAPlaceKeyedRowAfterTheWindowsChangedOrderClos
     EXPECT_EQ(presses(), 0u);
 
     // The row as the last read gave it still works.
+    ASSERT_TRUE(lists("Second"));
     store.close(listed("Second"));
     loop.runUntilIdle();
     EXPECT_FALSE(desktop().window(852));
@@ -266,6 +276,7 @@ TEST_F(AppWindowStoreTest, ACloseOnAPlaceKeyedRowAfterTheWindowsChangedOrderClos
 
 TEST_F(AppWindowStoreTest, ARaiseOnAPlaceKeyedRowThatNowNamesAnotherWindowRaisesNothing) {
     refresh();
+    ASSERT_TRUE(lists("Second"));
     AppWindow second = listed("Second");
     desktop().setWindowOrder({852, 851});
     refresh();

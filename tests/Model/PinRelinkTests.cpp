@@ -384,6 +384,31 @@ TEST(BrowserRelink, ARestartedBrowserUnlinksAndRelinksInOnePass) {
     EXPECT_FALSE(pass.pins[0].window->missing);
 }
 
+TEST(BrowserRelink, ARestartedBrowserThatReusesTheWindowIdIsNotTakenForThePinnedWindow) {
+    auto scene = linkedToWindow7();
+    // The new process hands out id 7 again, to a window of other pages; the pinned window's tabs are
+    // open in window 2.
+    auto tabs = joined({windowTabs(7, {{"https://x.example/", true}, {"https://y.example/"}}),
+                        windowTabs(2, {{"https://a.example/", true}, {"https://b.example/"}})});
+    auto pass = PinStore::relinkBrowserWindows(scene.pins, scene.seen, tabs, chromeRead(612), chromeRunning(612));
+    ASSERT_EQ(pass.pins.size(), 1u);
+    const auto& window = *pass.pins[0].window;
+    EXPECT_EQ(window.key, "window|com.google.Chrome|2");
+    EXPECT_EQ(window.pid, 612);
+    EXPECT_EQ(window.urls, (std::vector<std::string>{"https://a.example/", "https://b.example/"}));
+    EXPECT_EQ(pass.pins[0].title, "Title of https://a.example/");
+
+    // With no window of the pinned pages in the new process, the pin waits unlinked and keeps what it
+    // stored.
+    auto strangers = windowTabs(7, {{"https://x.example/", true}, {"https://y.example/"}});
+    auto waiting = PinStore::relinkBrowserWindows(scene.pins, scene.seen, strangers, chromeRead(612), chromeRunning(612));
+    ASSERT_EQ(waiting.pins.size(), 1u);
+    EXPECT_FALSE(waiting.pins[0].window->key);
+    EXPECT_EQ(waiting.pins[0].window->urls, scene.pins[0].window->urls);
+    EXPECT_EQ(waiting.pins[0].title, scene.pins[0].title);
+    EXPECT_TRUE(waiting.woke.empty());
+}
+
 TEST(BrowserRelink, ABrowserThatWasNotReadKeepsItsPinsAsTheyWere) {
     auto scene = linkedToWindow7();
     auto pass = PinStore::relinkBrowserWindows(scene.pins, scene.seen, {}, {}, chromeRunning());

@@ -5,7 +5,14 @@
 
 #include "TabStoreFixture.h"
 
+#include "../Browsers/SourceTestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
 
 namespace norvale {
 namespace {
@@ -136,7 +143,72 @@ TEST(DuplicateClosingOrder, LastTabOfTheLargestWindowFirst) {
     EXPECT_EQ(tabIDs(ordered), (Strings{"w3 #1", "w1 #7", "w1 #5", "w1 #2"}));
 }
 
-class DuplicatesInTheStore : public testing::TabStoreFixture {};
+// A stand-in that can close tabs and closes all but the ones it is told to refuse; a tab it closes
+// leaves its listing.
+class ClosingSource : public testing::ScriptedSource {
+public:
+    using ScriptedSource::ScriptedSource;
+
+    Capabilities capabilities() const override { return Capabilities::closeTab; }
+    Task<Result<void>> close(BrowserTab tab) override {
+        asked.push_back(tab.tabID);
+        if (refusing.contains(tab.tabID))
+            co_return std::unexpected(SourceFailure(ScriptRunner::Failure{.number = -10000, .message = "kept open"}));
+        auto& tabs = *listing;
+        std::erase_if(tabs, [&](const BrowserTab& listed) { return listed.id() == tab.id(); });
+        co_return Result<void>{};
+    }
+
+    std::set<std::string> refusing;
+    Strings asked;
+};
+
+class DuplicatesInTheStore : public testing::TabStoreFixture {
+protected:
+    std::shared_ptr<testing::ScriptedSource> makeScripted(const BrowserKind& kind) override {
+        if (!closing) return TabStoreFixture::makeScripted(kind);
+        auto source = std::make_shared<ClosingSource>(kind);
+        closers[kind.bundleID] = source;
+        return source;
+    }
+
+    // Runs the closing of the copies to its end.
+    void closeDuplicates() { sourcetest::finish(loop, store.closeDuplicates()); }
+
+    bool closing = false;
+    std::map<std::string, std::shared_ptr<ClosingSource>> closers;
+};
+
+TEST_F(DuplicatesInTheStore, ACopyTheBrowserRefusedToCloseIsNotOfferedForReopening) {
+    closing = true;
+    run("com.google.Chrome", "Chrome");
+    store.runningSources();
+    auto& chrome = *closers.at("com.google.Chrome");
+    auto kept = chrome.tab("kept", "https://a.test/");
+    kept.isActiveInWindow = true;
+    auto closes = chrome.tab("closes", "https://a.test/");
+    closes.index = 2;
+    auto alsoKept = chrome.tab("also kept", "https://b.test/");
+    alsoKept.isActiveInWindow = true;
+    alsoKept.windowID = 2;
+    auto refused = chrome.tab("refused", "https://b.test/");
+    refused.windowID = 2;
+    refused.index = 2;
+    chrome.listing = std::vector{kept, closes, alsoKept, refused};
+    chrome.refusing = {"refused"};
+    refresh();
+    ASSERT_EQ(store.duplicates().size(), 2u);
+
+    closeDuplicates();
+
+    // Both copies were asked to close, the larger window first; only the one that closed can come back.
+    EXPECT_EQ(chrome.asked, (Strings{"refused", "closes"}));
+    Strings reopenable;
+    for (const auto& entry : closedTabs.entries()) reopenable.push_back(entry.url);
+    EXPECT_EQ(reopenable, (Strings{"https://a.test/"}));
+    EXPECT_EQ(titles(store.tabs()), (Strings{"kept", "also kept", "refused"}));
+    EXPECT_EQ(store.duplicateIDs(), (IDs{alsoKept.id(), refused.id()}));
+}
 
 TEST_F(DuplicatesInTheStore, FollowEveryNewListAndCopiesABrowserCantCloseAreMarkedButLeftOpen) {
     run("com.google.Chrome", "Chrome");
@@ -151,13 +223,7 @@ TEST_F(DuplicatesInTheStore, FollowEveryNewListAndCopiesABrowserCantCloseAreMark
     EXPECT_TRUE(store.duplicates().empty());
 
     int reads = chrome.reads;
-    bool done = false;
-    spawn([](TabStore& store, bool& done) -> Task<void> {
-        co_await store.closeDuplicates();
-        done = true;
-    }(store, done));
-    loop.runUntilIdle();
-    ASSERT_TRUE(done);
+    closeDuplicates();
     EXPECT_EQ(chrome.reads, reads + 1) << "with nothing to close the browsers are still read once";
 
     chrome.listing = std::vector{first};

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "OwnTemporary.h"
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -112,7 +114,7 @@ TEST(TypedQuery, IllFormedTypedBytesNeverReachTheAddressRaw) {
 }
 
 TEST(TypedQuery, TemplateWithoutTermsFallsBackToTheBuiltInSearch) {
-    auto path = testing::TempDir() + "typed-query-preferences.json";
+    auto path = ownTemporary("typed-query-preferences.json").string();
     {
         std::FILE* file = std::fopen(path.c_str(), "w");
         ASSERT_NE(file, nullptr);

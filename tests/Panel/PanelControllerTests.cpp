@@ -229,6 +229,36 @@ TEST_F(PanelControllerTest, HoldingForTwoPressesShowsTheCyclingListWithoutTheEnt
     EXPECT_TRUE(model->cycling()) << "the show does not reset a cycling model";
 }
 
+TEST_F(PanelControllerTest, EveryShowStartsFromAFreshQueryModeAndSelection) {
+    showTabs({tab("1", "Plan"), tab("2", "Mail"), tab("3", "News")});
+    controller.show();
+    auto leaveAsAUserWould = [this] {
+        model->setMode(PanelModel::Mode::byWindow);
+        model->setQuery("a");
+        model->setSelection(1);
+        ASSERT_EQ(model->mode(), PanelModel::Mode::byWindow);
+        ASSERT_EQ(model->query(), "a");
+        ASSERT_EQ(model->selection(), 1);
+    };
+    auto expectFresh = [this](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(model->query(), "");
+        EXPECT_EQ(model->mode(), PanelModel::Mode::all);
+        EXPECT_EQ(model->selection(), 0);
+    };
+
+    leaveAsAUserWould();
+    controller.hide();
+    panel->endFade();
+    controller.show();
+    expectFresh("shown again after it was hidden");
+
+    leaveAsAUserWould();
+    controller.show();
+    expectFresh("shown again while on screen");
+    EXPECT_EQ(opens, 3);
+}
+
 TEST_F(PanelControllerTest, AShowDuringTheFadeKeepsThePanelOnScreen) {
     controller.show();
     controller.hide();

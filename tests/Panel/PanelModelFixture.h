@@ -90,7 +90,9 @@ protected:
                                     .runningSources = [this] { return store.runningSources(); },
                                     .refresh = [this] { return store.refresh(); },
                                 }};
-    Favicons favicons{[](std::span<const std::uint8_t>) -> std::optional<Image> { return std::nullopt; }};
+    // Tests never go online: a site asked for its icon has none.
+    Favicons favicons{[](std::span<const std::uint8_t>) -> std::optional<Image> { return std::nullopt; },
+                      [](std::string) -> Task<std::optional<Favicons::Bytes>> { co_return std::nullopt; }};
     double clock = 1000;
     std::vector<std::string> lines;
     Measure measure{true, [this] { return clock; }, [this](const std::string& line) { lines.push_back(line); }};

@@ -1,6 +1,8 @@
 #include "Platform/Sim/FirefoxProfileFiles.h"
 
 #include <gtest/gtest.h>
+
+#include "OwnTemporary.h"
 #include <lz4.h>
 
 #include <cstring>
@@ -117,7 +119,7 @@ TEST(FirefoxProfileFiles, ProfileFoldersAreStableAndShapedLikeTheBrowsers) {
 }
 
 TEST(FirefoxProfileFiles, WritingReplacesTheSessionAndKeepsTheLastAsBackup) {
-    const auto folder = std::filesystem::path(::testing::TempDir()) / "firefox-profile-files" / "p";
+    const auto folder = ownTemporary("firefox-profile-files") / "p";
     std::filesystem::remove_all(folder.parent_path());
     ASSERT_TRUE(Files::writeProfiles(folder.parent_path(), {{"p", "p", true}}, "AB"));
     ASSERT_TRUE(Files::writeSession(folder, nlohmann::json{{"n", 1}}));

@@ -7,6 +7,8 @@
 #include "Runtime/TestLoop.h"
 
 #include <gtest/gtest.h>
+
+#include "OwnTemporary.h"
 #include <lz4.h>
 
 #include <cstring>
@@ -19,8 +21,8 @@ namespace {
 class SimFirefoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        home = std::filesystem::path(::testing::TempDir()) /
-               ("sim-firefox-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        home = ownTemporary("sim-firefox-" +
+                                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(home);
         firefox = std::make_unique<SimFirefox>(desktop, scripting, home);
         firefox->addProfile("default-release");

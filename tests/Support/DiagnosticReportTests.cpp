@@ -148,6 +148,60 @@ TEST_F(DiagnosticReportTest, TheWholeReportSectionBySection) {
     EXPECT_FALSE(text.ends_with('\n'));
 }
 
+// The report's own limits, each with one more than it keeps: the newest three of the crash and hang
+// reports of the last 14 days, and the last 300 of the program's log lines of the last 30 minutes.
+class ReportLimits : public ReportFixture {
+protected:
+    static constexpr double kDay = 86400;
+
+    void SetUp() override { LogStore::shared().clear(); }
+
+    // A message of the program's own, `ago` seconds before now.
+    void logged(double ago, std::string text) {
+        mac.services().unifiedLog().add(UnifiedLog::Entry{UnifiedLog::Kind::message, UnifiedLog::Level::notice,
+                                                          loop.now() - ago, kBundleIdentifier, "Chain", std::move(text)});
+    }
+    // The log section's lines: everything after its header, the report's last section.
+    std::vector<std::string> logSection(const std::vector<std::string>& lines) {
+        auto header = std::find(lines.begin(), lines.end(), "## Norvale log, last 30 minutes");
+        EXPECT_NE(header, lines.end());
+        return header == lines.end() ? std::vector<std::string>{} : std::vector<std::string>(header + 1, lines.end());
+    }
+    // The crash section runs to the log's header: its summaries are parted by empty lines.
+    std::vector<std::string> crashSection(const std::vector<std::string>& lines) {
+        auto begin = std::find(lines.begin(), lines.end(), "## Recent crashes and hangs");
+        auto end = std::find(lines.begin(), lines.end(), "## Norvale log, last 30 minutes");
+        EXPECT_TRUE(begin != lines.end() && end != lines.end() && begin < end);
+        if (begin == lines.end() || end == lines.end() || end < begin) return {};
+        return std::vector<std::string>(begin + 1, end - 1);
+    }
+};
+
+TEST_F(ReportLimits, FourReportsOfTheLastFourteenDaysAreCountedAndTheNewestThreeSummarised) {
+    for (int day = 1; day <= 4; ++day)
+        placeReport(reportsFolder(), "Norvale-" + std::to_string(day) + ".hang", "h", day * kDay - 60);
+    placeReport(reportsFolder(), "Norvale-old.hang", "h", 15 * kDay);
+    EXPECT_THAT(crashSection(reportLines()),
+                ElementsAre("4 in the last 14 days, newest 3 below", "", "Norvale-1.hang", "", "Norvale-2.hang", "",
+                            "Norvale-3.hang"));
+}
+
+TEST_F(ReportLimits, OfThreeHundredAndOneLogLinesTheLastThreeHundredAreKept) {
+    for (int index = 0; index < 301; ++index) logged(1700 - index, "message " + std::to_string(index));
+    auto log = logSection(reportLines());
+    ASSERT_EQ(log.size(), 300u);
+    EXPECT_TRUE(log.front().ends_with("note [Chain] message 1")) << log.front();
+    EXPECT_TRUE(log.back().ends_with("note [Chain] message 300")) << log.back();
+}
+
+TEST_F(ReportLimits, TheLogGoesBackThirtyMinutes) {
+    logged(31 * 60, "31 minutes ago");
+    logged(29 * 60, "29 minutes ago");
+    auto log = logSection(reportLines());
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_TRUE(log.front().ends_with("note [Chain] 29 minutes ago")) << log.front();
+}
+
 TEST_F(DiagnosticReportTest, ABundleWithoutABuildNumberShowsAQuestionMark) {
     mac.services().systemInfo().change([](auto& machine) {
         machine.bundleInfo.erase("CFBundleVersion");

@@ -7,6 +7,7 @@
 #include "Platform/Platform.h"
 #include "Views/GlassView.h"
 
+#include <QLabel>
 #include <QLayout>
 #include <QTest>
 
@@ -68,6 +69,10 @@ TEST_F(ActionsMenuViewTest, ItShowsTheLinesOfTheRowItWasOpenedForWithTheHighligh
     // Without a row to act on: one line that says there is nothing to do, as narrow as the menu gets.
     EXPECT_TRUE(view().lines().empty());
     EXPECT_EQ(view().layout()->count(), 1);
+    auto* nothing = qobject_cast<QLabel*>(lineWidget(0));
+    ASSERT_NE(nothing, nullptr);
+    EXPECT_EQ(nothing->text(), "Nothing to do here");
+    EXPECT_EQ(nothing->height(), 32);
     EXPECT_EQ(view().menuWidth(), 276);
     open();
     Strings expected;

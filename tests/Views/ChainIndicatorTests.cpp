@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "OwnTemporary.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -125,7 +127,7 @@ TEST(ChainIndicatorSnapshots, TheStripDrawsToAPng) {
     SnapshotRegistry registry;
     registerChainIndicatorSnapshots(registry);
     EXPECT_EQ(registry.names(), std::vector<std::string>{"ChainIndicator"});
-    const auto out = std::filesystem::path(::testing::TempDir()) / "ChainIndicator.png";
+    const auto out = ownTemporary("ChainIndicator.png");
     ASSERT_TRUE(registry.render("ChainIndicator", out.string(), "").has_value());
     EXPECT_FALSE(QImage(QString::fromStdString(out.string())).isNull());
 }

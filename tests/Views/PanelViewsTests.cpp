@@ -160,6 +160,9 @@ TEST_F(PanelViewsTest, TheListFadesPastHalfAPoint) {
         {"scrolled past half a point", 1000, 400, 0.6, {true, true}},
         {"at the end", 1000, 400, 592, {true, false}},
         {"just over half a point left below", 1000, 400, 591.4, {true, true}},
+        {"exactly half a point left below", 1000, 400, 591.5, {true, false}},
+        {"a list half a point taller than its viewport", 408.5, 400, 0, {false, false}},
+        {"a list just over half a point taller", 408.6, 400, 0, {false, true}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "OwnTemporary.h"
+
 #include <filesystem>
 
 namespace norvale {
@@ -15,7 +17,7 @@ class SnapshotTest : public ::testing::Test {
 protected:
     TestLoop loop;
     SnapshotRegistry registry;
-    std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "norvale-snapshots";
+    std::filesystem::path folder = ownTemporary("norvale-snapshots");
 
     void SetUp() override {
         registerViewKitSnapshots(registry);

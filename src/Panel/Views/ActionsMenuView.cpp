@@ -10,6 +10,7 @@
 #include "Views/ContinuousShape.h"
 #include "Views/GlassView.h"
 #include "Views/KeyCaps.h"
+#include "Views/TextLabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -73,19 +74,14 @@ RowHighlight* makeLine(const PanelModel::Action& action, std::function<void()> t
 }
 
 // The line that stands for no lines at all.
-class Nothing : public QWidget {
-public:
-    explicit Nothing(QWidget* parent) : QWidget(parent) { setFixedHeight(int(PanelMetrics::kMenuLineHeight)); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setFont(Font::style(TextStyle::body).qfont());
-        painter.setPen(kDimmed.in(this));
-        painter.drawText(rect(), Qt::AlignCenter,
-                         qtext(norvale::tr("Nothing to do here", "The ⌘K menu when the row has no actions")));
-    }
-};
+TextLabel* makeNothing(QWidget* parent) {
+    auto* nothing = new TextLabel(qtext(norvale::tr("Nothing to do here", "The ⌘K menu when the row has no actions")),
+                                  parent, Font::style(TextStyle::body), kDimmed);
+    nothing->setAlignment(Qt::AlignCenter);
+    nothing->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    nothing->setFixedHeight(int(PanelMetrics::kMenuLineHeight));
+    return nothing;
+}
 
 }  // namespace
 
@@ -152,7 +148,7 @@ void ActionsMenuView::rebuild() {
         delete item;
     }
     if (shown.empty()) {
-        stack->addWidget(new Nothing(this));
+        stack->addWidget(makeNothing(this));
         return;
     }
     std::weak_ptr<PanelModel> weakModel = model;

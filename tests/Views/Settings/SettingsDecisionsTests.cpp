@@ -45,6 +45,24 @@ TEST(SettingsOpener, ARestoredFrameIsTakenOnlyWhenItLiesOnAScreenAfterItsCorrect
     EXPECT_EQ(SettingsOpener::restoredFrame({{0, 0}, {940, 640}}, {}), std::nullopt) << "no screen at all";
 }
 
+TEST(SettingsOpener, ARestoredFrameOnTheBoundsIsKept) {
+    struct Case {
+        Size content;
+        std::optional<Size> corrected;
+    };
+    const Case cases[] = {
+        {{940, 640}, std::nullopt},
+        {{940, 639.9}, Size{940, 640}},
+        {{940.5, 640}, std::nullopt},
+        {{939.5, 700}, std::nullopt},
+        {{940.6, 640}, Size{940, 640}},
+        {{939.4, 700}, Size{940, 700}},
+        {{900, 640}, Size{940, 640}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SettingsOpener::corrected(c.content), c.corrected) << c.content.width << " x " << c.content.height;
+}
+
 // ----- AppNames -----
 
 TEST(AppNames, SharedNamesGiveWayToTheBundlesFileNames) {

@@ -115,6 +115,21 @@ TEST_F(SettingsPagesTest, TurningOtherAppsWindowsOffHidesTheAppListAndStoresFals
     EXPECT_EQ(page.findChild<QWidget*>(QStringLiteral("app:com.example.notes")), nullptr);
 }
 
+TEST_F(SettingsPagesTest, TurningOtherAppsWindowsOnReadsThemAtOnce) {
+    desktop().setTrusted(true);
+    const int notes = desktop().addApp({.bundleIdentifier = "com.example.notes", .name = "Notes"});
+    desktop().addWindow({.pid = notes, .frame = Rect{{100, 100}, {600, 400}}, .title = "Groceries"});
+    UserDefaults::app().set("showAppWindows", false);
+    auto& page = show<GeneralSettings>();
+    ASSERT_TRUE(appWindows.windows().empty());
+    click(find<QAbstractButton>(&page, "showAppWindows"));
+    settle();
+    EXPECT_EQ(UserDefaults::app().boolean("showAppWindows"), true);
+    ASSERT_EQ(appWindows.windows().size(), 1u);
+    EXPECT_EQ(appWindows.windows().front().title, "Groceries");
+    EXPECT_EQ(appWindows.windows().front().appName, "Notes");
+}
+
 // ----- Browsers -----
 
 TEST_F(SettingsPagesTest, TheTorSwitchStartsOffAndStoresTheChoice) {

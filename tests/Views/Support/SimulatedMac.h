@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "OwnTemporary.h"
+
 #include <filesystem>
 #include <memory>
 
@@ -17,7 +19,7 @@ struct SimulatedMac {
 
     SimulatedMac() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        home = std::filesystem::path(::testing::TempDir()) / "norvale-views" / test->test_suite_name() / test->name();
+        home = ownTemporary("norvale-views") / test->test_suite_name() / test->name();
         std::filesystem::remove_all(home);
         mac = std::make_unique<sim::SimMac>(home);
         mac->install();

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "OwnTemporary.h"
+
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 
-#include <unistd.h>
 
 namespace norvale {
 namespace {
@@ -36,8 +36,7 @@ TEST_F(WelcomeSnapshotTest, EveryStepAndPictureDrawsInBothAppearances) {
     EXPECT_EQ(registry.names(), expected);
     // NORVALE_WELCOME_SNAPSHOTS keeps the pictures for a person to look at.
     const char* kept = std::getenv("NORVALE_WELCOME_SNAPSHOTS");
-    const auto folder = kept ? std::filesystem::path(kept)
-                             : std::filesystem::path(::testing::TempDir()) / ("welcome-" + std::to_string(::getpid()));
+    const auto folder = kept ? std::filesystem::path(kept) : ownTemporary("welcome");
     std::filesystem::create_directories(folder);
     for (const std::string& name : registry.names()) {
         const auto out = folder / (name + ".png");
