@@ -4,6 +4,7 @@
 
 #include "EndOfRun.h"
 
+#include "Browsers/Favicons.h"
 #include "MenuBar/Host/StatusItemController.h"
 #include "Panel/PanelController.h"
 #include "Platform/Qt/QtKeyEvents.h"
@@ -86,6 +87,8 @@ public:
         mac->install();
         mac->desktop().setTerminateHandler([this] { quit = true; });
         keys = std::make_unique<QtKeyEvents>([this](const Event& event) { return mac->desktop().typeInProgram(event); });
+        // The scene's sites are made up and the test must not wait on the network for them.
+        Favicons::shared().setFetcher([](std::string) -> Task<std::optional<Favicons::Bytes>> { co_return std::nullopt; });
         run = std::make_unique<TryRun>(*mac, folder / "pictures");
         spawn(run->start());
         started = loop.runUntil([] { return PanelController::shared().isShown(); }, 10);

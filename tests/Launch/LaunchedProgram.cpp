@@ -19,11 +19,8 @@
 #include "Views/Settings/SettingsOpener.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QImage>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -66,52 +63,6 @@ constexpr const char* kScene = R"({
 constexpr const char* kPins = R"([{"id": "5A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D", "browser": "com.google.Chrome",
   "url": "", "title": "Docs", "window": {"pid": 0, "appName": "Google Chrome", "isBrowserWindow": true,
   "urls": ["https://docs.test/", "https://plan.test/"], "frontURL": "https://plan.test/", "missing": false}}])";
-
-const char* const kHosts[] = {"mail.test", "news.test", "docs.test", "plan.test"};
-
-// A 16-point square in PNG, the way Chrome keeps a site's icon.
-QByteArray iconPNG() {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(QColor(40, 120, 220));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// Chrome's favicon database with an icon for every host of the scene, so that showing the rows never
-// takes the program online.
-void writeFavicons(const std::filesystem::path& profile) {
-    std::filesystem::create_directories(profile);
-    sqlite3* database = nullptr;
-    ASSERT_EQ(sqlite3_open((profile / "Favicons").c_str(), &database), SQLITE_OK);
-    sqlite3_exec(database,
-                 "CREATE TABLE icon_mapping(id INTEGER PRIMARY KEY, page_url LONGVARCHAR NOT NULL, icon_id INTEGER);"
-                 "CREATE TABLE favicon_bitmaps(id INTEGER PRIMARY KEY, icon_id INTEGER NOT NULL, image_data BLOB,"
-                 " width INTEGER DEFAULT 0)",
-                 nullptr, nullptr, nullptr);
-    const QByteArray png = iconPNG();
-    int icon = 0;
-    for (const char* host : kHosts) {
-        ++icon;
-        sqlite3_stmt* mapping = nullptr;
-        sqlite3_prepare_v2(database, "INSERT INTO icon_mapping(page_url, icon_id) VALUES(?, ?)", -1, &mapping, nullptr);
-        const std::string page = std::string("https://") + host + "/";
-        sqlite3_bind_text(mapping, 1, page.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(mapping, 2, icon);
-        EXPECT_EQ(sqlite3_step(mapping), SQLITE_DONE);
-        sqlite3_finalize(mapping);
-        sqlite3_stmt* bitmap = nullptr;
-        sqlite3_prepare_v2(database, "INSERT INTO favicon_bitmaps(icon_id, width, image_data) VALUES(?, 16, ?)", -1, &bitmap,
-                           nullptr);
-        sqlite3_bind_int(bitmap, 1, icon);
-        sqlite3_bind_blob(bitmap, 2, png.constData(), int(png.size()), SQLITE_TRANSIENT);
-        EXPECT_EQ(sqlite3_step(bitmap), SQLITE_DONE);
-        sqlite3_finalize(bitmap);
-    }
-    sqlite3_close(database);
-}
 
 // A home of this run's own, empty.
 std::filesystem::path freshHome() {
@@ -159,7 +110,6 @@ LaunchedProgram::LaunchedProgram() : simMac(freshHome()) {
 }
 
 void LaunchedProgram::prepareHome() {
-    writeFavicons(simMac.home() / "Library/Application Support/Google/Chrome/Default");
     DefaultsDomain& defaults = UserDefaults::app();
     defaults.set("welcomed", true);
     const std::string pins = kPins;

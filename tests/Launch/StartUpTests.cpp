@@ -144,8 +144,9 @@ TEST_F(StartUp, SiteIconsFromTheBrowsersDatabaseAreDecoded) {
     program.wait(0);
     const auto& image = program.favicons().cell(news.host()).image.peek();
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->width, 16);
-    EXPECT_EQ(image->height, 16);
+    // The simulated Chrome keeps each site's icon 16 and 32 pixels wide; the one nearest 32 is taken.
+    EXPECT_EQ(image->width, 32);
+    EXPECT_EQ(image->height, 32);
 }
 
 TEST_F(StartUp, PermissionsInTheMenuOpensTheSettingsOnPermissions) {
