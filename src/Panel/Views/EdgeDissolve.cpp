@@ -1,45 +1,37 @@
 #include "Panel/Views/EdgeDissolve.h"
 
 #include "Platform/Platform.h"
+#include "Platform/Qt/QtAppearance.h"
 #include "Platform/Screens.h"
+#include "Views/GlassView.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
+#include <QImage>
 #include <QLinearGradient>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QVariantAnimation>
-#include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace norvale {
 
-namespace {
-
-// Keeps the mask's bands at their heights when the list is resized.
-class ResizeWatch : public QObject {
-public:
-    ResizeWatch(QObject* parent, std::function<void()> resized) : QObject(parent), resized(std::move(resized)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Resize) resized();
-        return false;
-    }
-
-private:
-    std::function<void()> resized;
-};
-
-}  // namespace
-
-EdgeDissolve::EdgeDissolve(QWidget* list, ListFades fades)
-    : QObject(list), list(list), effect(new QGraphicsOpacityEffect(list)), target(fades) {
+EdgeDissolve::EdgeDissolve(QWidget* list, ListFades fades) : QWidget(list), list(list), target(fades) {
     top = fades.top ? 1 : 0;
     bottom = fades.bottom ? 1 : 0;
-    effect->setOpacity(1);
-    list->setGraphicsEffect(effect);
-    list->installEventFilter(new ResizeWatch(this, [this] { apply(); }));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+    setFocusPolicy(Qt::NoFocus);
+    list->installEventFilter(this);
     apply();
+}
+
+bool EdgeDissolve::eventFilter(QObject* watched, QEvent* event) {
+    // The layer covers the list and stays above what the list holds.
+    if (watched == list && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) apply();
+    return false;
 }
 
 void EdgeDissolve::setFades(ListFades fades) {
@@ -51,7 +43,7 @@ void EdgeDissolve::setFades(ListFades fades) {
     if (!list->isVisible() || platform::screens().reduceMotion()) {
         top = toTop;
         bottom = toBottom;
-        apply();
+        redrawBands();
         return;
     }
     if (!easing) {
@@ -66,7 +58,7 @@ void EdgeDissolve::setFades(ListFades fades) {
         const double done = value.toDouble();
         top = fromTop + (toTop - fromTop) * done;
         bottom = fromBottom + (toBottom - fromBottom) * done;
-        apply();
+        redrawBands();
     });
     easing->start();
 }
@@ -80,14 +72,56 @@ double EdgeDissolve::opacityAt(double y) const {
     return opacity;
 }
 
+QColor EdgeDissolve::ground(const QWidget* widget) {
+    // Blended as the panel blends them, so the faded edge meets the ground without a step.
+    const bool dark = QtAppearance::shared().isDark(widget);
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(GlassView::material().qcolor(dark));
+    QPainter blend(&pixel);
+    blend.fillRect(0, 0, 1, 1, GlassView::tint().qcolor(dark));
+    blend.end();
+    return pixel.pixelColor(0, 0);
+}
+
 void EdgeDissolve::apply() {
-    const double height = std::max(1, list->height());
-    QLinearGradient mask(0, 0, 0, height);
-    mask.setColorAt(0, QColor(0, 0, 0, int(255 * (1 - top))));
-    mask.setColorAt(std::min(1.0, kTopBand / height), Qt::black);
-    mask.setColorAt(std::max(0.0, 1 - kBottomBand / height), Qt::black);
-    mask.setColorAt(1, QColor(0, 0, 0, int(255 * (1 - bottom))));
-    effect->setOpacityMask(QBrush(mask));
+    if (geometry() != list->rect()) setGeometry(list->rect());
+    raise();
+    redrawBands();
+}
+
+void EdgeDissolve::redrawBands() {
+    const int height = list->height();
+    update(QRect(0, 0, width(), int(std::ceil(kTopBand))));
+    update(QRect(0, std::max(0, height - int(std::ceil(kBottomBand))), width(), int(std::ceil(kBottomBand))));
+}
+
+void EdgeDissolve::paintEvent(QPaintEvent* event) {
+    if (top <= 0 && bottom <= 0) return;
+    const QColor solid = ground(this);
+    // The ground over the list where it is `1 - opacity` strong: `amount` at the edge, none at the band's
+    // inner end.
+    auto faded = [&](double amount) {
+        QColor colour = solid;
+        colour.setAlphaF(float(std::clamp(amount, 0.0, 1.0)));
+        return colour;
+    };
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    const double height = this->height();
+    if (top > 0) {
+        const double band = std::min(kTopBand, height);
+        QLinearGradient gradient(0, 0, 0, band);
+        gradient.setColorAt(0, faded(top));
+        gradient.setColorAt(1, faded(0));
+        painter.fillRect(QRectF(0, 0, width(), band), gradient);
+    }
+    if (bottom > 0) {
+        const double start = std::max(0.0, height - kBottomBand);
+        QLinearGradient gradient(0, height, 0, height - kBottomBand);
+        gradient.setColorAt(0, faded(bottom));
+        gradient.setColorAt(1, faded(0));
+        painter.fillRect(QRectF(0, start, width(), height - start), gradient);
+    }
 }
 
 }  // namespace norvale
