@@ -129,6 +129,12 @@ const Searchable* PanelModel::Index::entry(const BrowserTab& tab) const {
     return indexed.tab() == tab ? &indexed : nullptr;
 }
 
+const std::optional<BrowserTab>& PanelModel::Index::pinnedTab(const Pin& pin) const {
+    auto found = pinnedTabs.find(pin);
+    if (found == pinnedTabs.end()) found = pinnedTabs.emplace(pin, PinStore::tab(pin, search.snapshot()->tabs)).first;
+    return found->second;
+}
+
 PanelModel::Item PanelModel::Index::row(const BrowserTab& tab) const {
     const std::vector<BrowserTab>& tabs = search.snapshot()->tabs;
     std::less<const BrowserTab*> before;
@@ -190,6 +196,9 @@ std::shared_ptr<const PanelModel::Index> PanelModel::makeIndex() {
 
     made->windows = BrowserWindow::windows(recent);
     made->windowRows.assign(made->windows.begin(), made->windows.end());
+    for (std::size_t position = 0; position < made->windowRows.size(); ++position) {
+        made->windowByID.try_emplace(made->windowRows[position].id(), position);
+    }
     for (std::size_t position = 0; position < made->appWindows.size(); ++position) {
         made->appByID.try_emplace(made->appWindows[position].window.id(), position);
     }

@@ -82,9 +82,8 @@ std::optional<PanelModel::RowHits> PanelModel::hits(const Item& row) {
 
 std::optional<PanelModel::Item> PanelModel::windowItem(std::string_view id) {
     const Index& searchIndex = currentIndex();
-    for (const BrowserWindow& window : searchIndex.windows) {
-        Item row{window};
-        if (row.id() == id) return row;
+    if (auto found = searchIndex.windowByID.find(std::string(id)); found != searchIndex.windowByID.end()) {
+        return searchIndex.windowRows[found->second];
     }
     if (auto found = searchIndex.appByID.find(std::string(id)); found != searchIndex.appByID.end()) {
         return Item{searchIndex.appWindows[found->second].window};
@@ -116,16 +115,16 @@ BrowserTab PanelModel::standIn(const Pin& pin, const BrowserRegistry& registry) 
 
 std::vector<PanelModel::Item> PanelModel::pinnedItems(const SearchQuery& query, const std::optional<Account>& account) {
     const bool hasQuery = !query.terms.empty() || !query.scopes.empty();
-    const auto& tabs = store.tabs();
+    const Index& searchIndex = currentIndex();
     std::vector<Item> rows;
     for (const Pin& pin : pins.pins()) {
         if (!pin.isWindow()) {
             if (account && !account->contains(pin)) continue;
-            std::optional<BrowserTab> live = PinStore::tab(pin, tabs);
+            std::optional<BrowserTab> live = searchIndex.pinnedTab(pin);
             if (hasQuery) {
                 // An open pinned tab was folded with the index; a pin whose page is closed is still found
                 // by its title and address.
-                if (const Searchable* indexed = live ? currentIndex().entry(*live) : nullptr) {
+                if (const Searchable* indexed = live ? searchIndex.entry(*live) : nullptr) {
                     if (!query.score(*indexed)) continue;
                 } else {
                     auto scored = std::make_shared<TabSnapshot>();

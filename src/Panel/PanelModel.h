@@ -431,12 +431,15 @@ private:
         std::vector<Searchable> recentFirst;
         std::vector<BrowserWindow> windows;  // the window used last first
         std::vector<Item> windowRows;        // one row per window, in that order, made with the index
+        std::unordered_map<std::string, std::size_t> windowByID;  // each window row by its id
         std::vector<AppEntry> appWindows;    // most recently in front first; empty while switched off
         std::unordered_map<std::string, std::size_t> appByID;
         std::vector<RunningApp> emptyApps;
         std::vector<Account> cycle;
         // The cycle over the recent-first tabs, made when "Open in Next Account" first asks.
         mutable std::shared_ptr<const AccountCycle> accounts;
+        // The open tab of each pin asked about, found among the index's tabs once.
+        mutable std::unordered_map<Pin, std::optional<BrowserTab>> pinnedTabs;
         std::uint64_t serial = 0;  // one number per index made
         std::vector<Account> chips;
         std::vector<Account> known;
@@ -452,6 +455,8 @@ private:
         Item row(const BrowserTab& tab) const;
         // The folded text of a tab the index holds as it stands; none for a tab it doesn't hold.
         const Searchable* entry(const BrowserTab& tab) const;
+        // The open tab a pin of a page stands for among the index's tabs, if any.
+        const std::optional<BrowserTab>& pinnedTab(const Pin& pin) const;
     };
 
     // The built rows: the sections, their rows in one list (what `selection` indexes), the query they
