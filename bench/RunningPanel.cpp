@@ -3,10 +3,11 @@
 // keys typed into it as a person types them. Per key, from the key event to the end of the first frame
 // the panel's window draws after it, and the main thread's processor time from the key until the loop
 // has nothing left to do for it; once, from the panel's window coming on screen to the first frame that
-// shows rows.
+// shows rows, and to the end of the program's first read of the browsers, which those rows wait for.
 //
 // Variants: an account per Gmail tab (so the accounts grow with the tabs), and five tabs with titles of
-// 1 MB. The program's shared services live for the process, so each scene runs in a child process of
+// 1 MB. Under callgrind (`--instr-atstart=no --trace-children=yes`) only the keys are measured, each from
+// its event until the loop is idle. The program's shared services live for the process, so each scene runs in a child process of
 // its own; the figures come back through a pipe. Medians over the keys typed.
 
 #include "App/AppDelegate.h"
@@ -33,6 +34,9 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -84,10 +88,23 @@ public:
 struct Figures {
     double shownToRows = 0;
     double shownToRowsProcessor = 0;
+    // From the window coming on screen to the end of the program's first read of the browsers; 0 when
+    // the read had ended before.
+    double shownToRead = 0;
     double keyToFrame = 0;
     double keyProcessor = 0;
     double keys = 0;
 };
+
+// Under callgrind, measures from here on (or no longer); nothing otherwise.
+void profileKeys(bool on) {
+#ifdef CALLGRIND_START_INSTRUMENTATION
+    if (on) CALLGRIND_START_INSTRUMENTATION;
+    else CALLGRIND_STOP_INSTRUMENTATION;
+#else
+    (void)on;
+#endif
+}
 
 double median(std::vector<double> values) {
     if (values.empty()) return 0;
@@ -145,6 +162,7 @@ Figures runScene(const bench::SceneShape& shape, int keyCount) {
     }
     auto panel = [] { return dynamic_cast<SwitcherPanel*>(PanelController::shared().window()); };
     bool rowsDrawn = false;
+    bool readBeforeShown = false;
     double shownAt = 0;
     double shownProcessor = 0;
     application->onFrame = [&] {
@@ -157,6 +175,7 @@ Figures runScene(const bench::SceneShape& shape, int keyCount) {
     // Shown: the panel's window comes on screen.
     pump(10, [&] {
         if (!panel() || !panel()->isVisible()) return false;
+        if (TabStore::shared().lastRefresh()) readBeforeShown = true;
         shownAt = wallSeconds();
         shownProcessor = threadSeconds();
         application->watched = panel()->windowHandle();
@@ -164,7 +183,14 @@ Figures runScene(const bench::SceneShape& shape, int keyCount) {
         return true;
     });
     if (!panel()) return figures;
-    pump(30, [&] { return rowsDrawn; });
+    bool readBeforeRows = readBeforeShown;
+    pump(30, [&] {
+        if (!readBeforeRows && TabStore::shared().lastRefresh()) {
+            readBeforeRows = true;
+            figures.shownToRead = wallSeconds() - shownAt;
+        }
+        return rowsDrawn;
+    });
     pump(60, [] { return TabStore::shared().lastRefresh().has_value(); });
     pump(1.0);
 
@@ -186,6 +212,7 @@ Figures runScene(const bench::SceneShape& shape, int keyCount) {
             framed = true;
             frameAt = wallSeconds();
         };
+        profileKeys(true);
         const double start = wallSeconds();
         const double startProcessor = threadSeconds();
         QKeyEvent down(QEvent::KeyPress, code, Qt::NoModifier, text);
@@ -195,6 +222,7 @@ Figures runScene(const bench::SceneShape& shape, int keyCount) {
         pump(30, [&] { return framed; });
         drain();
         const double used = threadSeconds() - startProcessor;
+        profileKeys(false);
         toFrame.push_back(frameAt - start);
         processor.push_back(used);
         // Between two keys, as a person types: the loop idles.
@@ -247,6 +275,7 @@ void report(benchmark::State& state, const bench::SceneShape& shape, int keyCoun
     state.counters["key_cpu_ms"] = figures->keyProcessor * 1e3;
     state.counters["shown_rows_ms"] = figures->shownToRows * 1e3;
     state.counters["shown_rows_cpu_ms"] = figures->shownToRowsProcessor * 1e3;
+    state.counters["shown_read_ms"] = figures->shownToRead * 1e3;
     state.counters["keys"] = figures->keys;
 }
 

@@ -19,6 +19,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -27,6 +28,8 @@
 #include <spawn.h>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -38,20 +41,23 @@ namespace {
 
 const BrowserKind kChrome{"com.google.Chrome", "Chrome", "Google/Chrome", BrowserKind::Family::chromium, "Google Chrome"};
 
-// The search: the lines of FILE that match QUERY, best first, on the standard output.
+// The search: the lines of FILE that match QUERY, best first, on the standard output. The file is mapped,
+// not copied, and the process ends once the lines are written, without taking its lists apart one by one.
 int filter(const char* typed, const char* path) {
-    std::error_code failed;
-    const auto size = std::filesystem::file_size(path, failed);
-    std::FILE* file = failed ? nullptr : std::fopen(path, "rb");
-    if (!file) return 1;
-    std::string text(size, '\0');
-    const std::size_t read = std::fread(text.data(), 1, text.size(), file);
-    std::fclose(file);
-    text.resize(read);
+    const int descriptor = ::open(path, O_RDONLY);
+    if (descriptor < 0) return 1;
+    struct stat facts{};
+    const bool known = ::fstat(descriptor, &facts) == 0;
+    const auto size = known ? std::size_t(facts.st_size) : 0;
+    void* mapped = size == 0 ? nullptr : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
+    ::close(descriptor);
+    if (!known || mapped == MAP_FAILED) return 1;
+    const std::string_view text(static_cast<const char*>(mapped), size);
 
     TestLoop loop;
     loop.runBackgroundOnThreads();
     std::vector<std::string_view> lines;
+    lines.reserve(size / 64 + 1);
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
@@ -65,27 +71,34 @@ int filter(const char* typed, const char* path) {
     ShardedWork::run(lines.size(), ParallelScores::kShardSize, queues::searchShards, [&](std::size_t, std::size_t from, std::size_t to) {
         for (std::size_t position = from; position < to; ++position) {
             const std::string_view line = lines[position];
-            const std::size_t tab = line.find('\t');
-            snapshot.tabs[position] = BrowserTab{
-                .browser = kChrome, .windowID = 1, .index = std::int64_t(position) + 1,
-                .title = std::string(line.substr(0, tab)),
-                .url = tab == std::string_view::npos ? std::string() : std::string(line.substr(tab + 1))};
+            const std::size_t split = line.find('\t');
+            BrowserTab& tab = snapshot.tabs[position];
+            tab.browser = kChrome;
+            tab.windowID = 1;
+            tab.index = std::int64_t(position) + 1;
+            tab.title.assign(line.substr(0, split));
+            if (split != std::string_view::npos) tab.url.assign(line.substr(split + 1));
         }
     });
     const SearchIndex index(std::make_shared<const TabSnapshot>(std::move(snapshot)));
     const SearchQuery query(typed);
     const auto scores = ParallelScores::of(query, index.entries());
     std::vector<std::uint32_t> order;
-    for (std::size_t position = 0; position < scores.size(); ++position)
-        if (scores[position]) order.push_back(std::uint32_t(position));
+    std::size_t bytes = 0;
+    for (std::size_t position = 0; position < scores.size(); ++position) {
+        if (!scores[position]) continue;
+        order.push_back(std::uint32_t(position));
+        bytes += lines[position].size() + 1;
+    }
     std::ranges::stable_sort(order, [&](std::uint32_t a, std::uint32_t b) { return *scores[a] > *scores[b]; });
     std::string out;
+    out.reserve(bytes);
     for (std::uint32_t position : order) {
         out += lines[position];
         out += '\n';
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return 0;
+    const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
+    std::_Exit(written ? 0 : 1);
 }
 
 constexpr std::array<std::string_view, 24> kWords{

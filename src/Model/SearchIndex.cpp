@@ -40,6 +40,13 @@ struct Scope {
     std::uint32_t browserLength = 0;
 };
 
+// Whether two tabs are found by the same profile and browser words.
+bool sameScope(const BrowserTab& one, const BrowserTab& other) {
+    if (one.profile.has_value() != other.profile.has_value()) return false;
+    if (one.profile ? one.profile->name != other.profile->name : one.isPrivate != other.isPrivate) return false;
+    return one.browser.name == other.browser.name;
+}
+
 std::uint32_t length(std::size_t from, const std::string& bytes) {
     return static_cast<std::uint32_t>(bytes.size() - from);
 }
@@ -75,6 +82,7 @@ void SearchIndex::fold(const std::vector<BrowserTab>& list, std::size_t from, st
     CharacterMap urlMap;
     std::string scopeKey;
     std::unordered_map<std::string, Scope> scopes;
+    const BrowserTab* previous = nullptr;
 
     for (std::size_t position = from; position < to; ++position) {
         const BrowserTab& tab = list[position];
@@ -109,6 +117,15 @@ void SearchIndex::fold(const std::vector<BrowserTab>& list, std::size_t from, st
         entry.pathMask = FuzzyMatch::mask(text.substr(entry.titleLength + entry.hostLength));
         entry.mask = entry.titleMask | entry.hostMask | entry.pathMask;
 
+        // Neighbouring tabs mostly share a window, so their scope is the one just found.
+        if (previous && sameScope(*previous, tab)) {
+            at.scope = offsets[position - from - 1].scope;
+            entry.profileLength = entries[position - 1].profileLength;
+            entry.squashedLength = entries[position - 1].squashedLength;
+            entry.browserLength = entries[position - 1].browserLength;
+            continue;
+        }
+        previous = &tab;
         // A tab without a profile of its own is found as private by either word.
         scopeKey.clear();
         scopeKey += tab.profile ? 'p' : tab.isPrivate ? 'i' : 'n';
