@@ -101,8 +101,10 @@ PanelModel::WindowMatches PanelModel::windowMatches(const SearchQuery& query, co
     WindowMatches found;
     if (query.terms.empty()) return found;
     RankedMatches<std::size_t> named;
-    // Most windows share a handful of labels: each is folded once per build.
-    std::unordered_map<std::string, std::string> foldedLabels;
+    // Most windows share a handful of labels, each given by the window's browser, profile and privacy:
+    // each is made, folded and scored once per build.
+    std::unordered_map<std::string, bool> labelMatches;
+    std::string labelKey;
     const Index& searchIndex = currentIndex();
     const auto& windows = searchIndex.windows;
     for (std::size_t position = 0; position < windows.size(); ++position) {
@@ -114,10 +116,18 @@ PanelModel::WindowMatches PanelModel::windowMatches(const SearchQuery& query, co
                 continue;
             }
         }
-        std::string windowLabel = label(window.browser, window.profile, window.isPrivate);
-        auto [labelBytes, isNew] = foldedLabels.try_emplace(windowLabel);
-        if (isNew) labelBytes->second = folded(windowLabel);
-        if (query.score(labelBytes->second, {}, {})) found.byProfile.push_back(searchIndex.windowRows[position]);
+        labelKey.clear();
+        labelKey += window.isPrivate ? 'i' : window.profile ? 'p' : 'n';
+        labelKey += window.browser.bundleID;
+        labelKey += '\0';
+        labelKey += window.browser.name;
+        if (window.profile) {
+            labelKey += '\0';
+            labelKey += window.profile->name;
+        }
+        auto [matches, isNew] = labelMatches.try_emplace(labelKey);
+        if (isNew) matches->second = query.score(folded(label(window.browser, window.profile, window.isPrivate)), {}, {}).has_value();
+        if (matches->second) found.byProfile.push_back(searchIndex.windowRows[position]);
     }
     for (std::size_t position : std::move(named).ordered()) found.named.push_back(searchIndex.windowRows[position]);
     return found;
