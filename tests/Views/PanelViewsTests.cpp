@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -190,6 +191,44 @@ TEST_F(PanelViewsTest, TheDissolveMasksTenPointsAtTheTopAnd56AtTheBottom) {
     EXPECT_DOUBLE_EQ(mask.opacityAt(10), 1);
     EXPECT_DOUBLE_EQ(mask.opacityAt(400 - 56), 1);
     EXPECT_DOUBLE_EQ(mask.opacityAt(400 - 28), 0.5);
+}
+
+// The panel is opaque, so the fades lay its ground over the list's edges: the rows look dissolved into
+// it, and the list itself is drawn once, in place, with nothing rendered offscreen first.
+TEST_F(PanelViewsTest, TheFadesLayThePanelsGroundOverTheListsEdges) {
+    QWidget list;
+    list.resize(300, 400);
+    auto* rows = new QWidget(&list);
+    rows->setGeometry(list.rect());
+    rows->setAutoFillBackground(true);
+    QPalette red = rows->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    rows->setPalette(red);
+    EdgeDissolve fades(&list);
+    fades.setFades({true, true});
+    EXPECT_EQ(list.graphicsEffect(), nullptr);
+
+    const QImage drawn = list.grab().toImage();
+    const QColor ground = EdgeDissolve::ground(&list);
+    auto near = [](QColor one, QColor other, int within) {
+        return std::abs(one.red() - other.red()) <= within && std::abs(one.green() - other.green()) <= within &&
+               std::abs(one.blue() - other.blue()) <= within;
+    };
+    const int scale = int(drawn.devicePixelRatio());
+    auto at = [&](int y) { return drawn.pixelColor(150 * scale, y * scale); };
+    EXPECT_TRUE(near(at(0), ground, 26)) << "the top edge is nearly all ground";
+    EXPECT_TRUE(near(at(399), ground, 6)) << "the bottom edge is all ground";
+    EXPECT_EQ(at(10), QColor(Qt::red));
+    EXPECT_EQ(at(200), QColor(Qt::red));
+    EXPECT_EQ(at(400 - 57), QColor(Qt::red));
+    const QColor halfway((255 + ground.red()) / 2, ground.green() / 2, ground.blue() / 2);
+    EXPECT_TRUE(near(at(400 - 28), halfway, 6)) << "half the bottom band down, half the row and half the ground";
+    EXPECT_TRUE(near(at(5), halfway, 14));
+
+    fades.setFades({false, false});
+    const QImage plain = list.grab().toImage();
+    EXPECT_EQ(plain.pixelColor(150 * scale, 0), QColor(Qt::red));
+    EXPECT_EQ(plain.pixelColor(150 * scale, 399 * scale), QColor(Qt::red));
 }
 
 // A page may give its tab a title of a megabyte: a row draws, measures and shapes what a line can show
