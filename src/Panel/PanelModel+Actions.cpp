@@ -73,8 +73,8 @@ std::function<void()> hidingFirst(const Self& self, std::function<void()> comman
 }
 
 Action reopenLine(const Self& self, ClosedTab entry, std::int64_t group) {
-    return Action{.id = "reopen", .title = reopenClosedTitle(), .keys = PanelKeys::caps(Keys::reopenClosed), .group = group,
-                  .run = hidingFirst(self, [self, entry] { self->runner().reopen(entry); })};
+    return Action{.id = "reopen", .title = reopenClosedTitle(), .keys = PanelKeys::caps(Keys::reopenClosed),
+                  .group = group, .run = hidingFirst(self, [self, entry] { self->runner().reopen(entry); })};
 }
 
 // The lines of each kind of row.
@@ -85,8 +85,8 @@ Lines pinRowLines(const Self& self, const Item& row, const Pin& pin) {
     auto position = found == list.end() ? 0 : found - list.begin();
     auto last = static_cast<std::ptrdiff_t>(list.size()) - 1;
     return {
-        Action{.id = "pin", .title = tr("Unpin", "Menu line: takes the pin off a tab"), .keys = PanelKeys::caps(Keys::togglePin),
-               .run = [self, row] { self->togglePin(row); }},
+        Action{.id = "pin", .title = tr("Unpin", "Menu line: takes the pin off a tab"),
+               .keys = PanelKeys::caps(Keys::togglePin), .run = [self, row] { self->togglePin(row); }},
         Action{.id = "up", .title = tr("Move Up", "Menu line: moves a pin one place up"),
                .keys = PanelKeys::caps(Keys::movePin, -1), .enabled = position != 0,
                .run = [self, pin] { self->movePin(pin, -1); }},
@@ -124,7 +124,9 @@ Action savedProfilesLine(const Self& self, const Item& row, const SavedWindow& s
     for (const PanelModel::Destination& destination : self->otherProfiles(savedWindow)) {
         profiles.push_back(destinationLine(
             "reopenIn", destination,
-            hidingFirst(self, [self, savedWindow, destination] { self->runner().reopen(savedWindow, destination.profile); })));
+            hidingFirst(self, [self, savedWindow, destination] {
+                self->runner().reopen(savedWindow, destination.profile);
+            })));
     }
     if (profiles.empty()) {
         profiles.push_back(disabled("reopenIn|none",
@@ -141,7 +143,8 @@ Lines savedWindowLines(const Self& self, const Item& row, const SavedWindow& sav
         Action{.id = "rename", .title = tr("Rename", "Menu line: renames a saved window"), .group = 1,
                .run = [self, savedWindow] { self->beginRename(savedWindow); }},
         Action{.id = "copyAll", .title = tr("Copy Links", "Menu line: copies every address of a saved window"),
-               .keys = PanelKeys::caps(Keys::copy), .group = 1, .run = [self, savedWindow] { self->runner().copyLinks(savedWindow); }},
+               .keys = PanelKeys::caps(Keys::copy), .group = 1,
+               .run = [self, savedWindow] { self->runner().copyLinks(savedWindow); }},
         Action{.id = "delete", .title = tr("Delete", "Menu line: deletes a saved window"), .group = 1,
                .run = [self, savedWindow] {
                    // A delete the file refused leaves the row standing, as stored.
@@ -240,7 +243,8 @@ Lines tabLines(const Self& self, const BrowserTab& tab) {
     std::shared_ptr<BrowserSource> source = self->store.source(tab.browser);
     if (source && source->capabilities().contains(Capabilities::closeTab)) {
         lines.push_back(Action{.id = "close", .title = tr("Close Tab", "Menu line, as the browser's own command"),
-                               .keys = PanelKeys::caps(Keys::closeTab), .group = 1, .run = [self, tab] { self->runner().close(tab); }});
+                               .keys = PanelKeys::caps(Keys::closeTab), .group = 1,
+                               .run = [self, tab] { self->runner().close(tab); }});
     } else {
         lines.push_back(Action{.id = "close",
                                .title = trf("Close Tab (not in {})",
@@ -259,7 +263,8 @@ Lines duplicatesLines(const Self& self) {
     return {Action{.id = "duplicates",
                    .title = trPlural("Close {} Duplicate", "Close {} Duplicates", static_cast<long long>(duplicates),
                                      "Menu line: closes the extra copies of open pages; plural"),
-                   .keys = PanelKeys::caps(Keys::closeDuplicates), .group = 1, .run = [self] { self->closeDuplicates(); }}};
+                   .keys = PanelKeys::caps(Keys::closeDuplicates), .group = 1,
+                   .run = [self] { self->closeDuplicates(); }}};
 }
 
 Action copyLine(const Self& self, std::string address) {

@@ -63,7 +63,9 @@ std::string PanelModel::primaryLabel(const std::optional<Item>& row, bool choosi
     return row->visit(
         [&](const OneOf<Place, BrowserTab> auto&) { return jump; },
         [&](const Item::PinRow& pinned) { return pinned.tab ? jump : opens; },
-        [&](const Account&) { return open ? bring : tr("Open a window", "Bar hint for ↩: opens a window in the account"); },
+        [&](const Account&) {
+            return open ? bring : tr("Open a window", "Bar hint for ↩: opens a window in the account");
+        },
         [&](const ClosedTab&) { return reopen; },
         [&](const Typed& typed) {
             return typed.intent.kind == TypedQuery::Intent::Kind::search

@@ -67,7 +67,8 @@ PanelModel::PanelModel(Stores stores)
                   for (const AppEntry& entry : searchIndex.appWindows) open.appWindows.push_back(entry.window);
                   return open;
               },
-          .label = [this](const BrowserWindow& window) { return label(window.browser, window.profile, window.isPrivate); },
+          .label =
+              [this](const BrowserWindow& window) { return label(window.browser, window.profile, window.isPrivate); },
       })),
       history(stores.history), installed(stores.installed), profileAccess(stores.profileAccess),
       favicons(stores.favicons), measure(stores.measure) {

@@ -260,7 +260,8 @@ TEST_F(PanelModelTest, OtherAppsWindowsJoinTheIndexOnlyWhileSwitchedOn) {
     showTabs({tab("1", "One", 1), tab("2", "Two", 2)});
     EXPECT_EQ(PanelModelProbe::appWindowCount(*model), 0u);
     EXPECT_EQ(model->windowItem(id), std::nullopt);
-    EXPECT_EQ(ids(model->ranking().switcherWindows().items), (Strings{"window|com.google.Chrome|1", "window|com.google.Chrome|2"}));
+    EXPECT_EQ(ids(model->ranking().switcherWindows().items),
+              (Strings{"window|com.google.Chrome|1", "window|com.google.Chrome|2"}));
 }
 
 TEST_F(PanelModelTest, TabRowsOfTheIndexAreMadeOnceAndShared) {
