@@ -248,9 +248,6 @@ public:
         ProfileAccess& profileAccess;
         Favicons& favicons;
         Measure& measure;
-
-        // The process's own instances.
-        static Stores shared();
     };
 
     // The one model of the process is made here, on the main thread. Its teardown always runs on the
