@@ -395,7 +395,8 @@ void readReplies(benchmark::State& state, Source& source, const std::pair<Script
 void BM_WebKitRead(benchmark::State& state) {
     Desk desk("webkit");  // the source asks the registry's detection for its dictionary
     const auto reply = webKitReply(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    WebKitSource source(*BrowserRegistry::shared().kind("com.apple.Safari"));
+    BrowserDetection detection(BrowserRegistry::shared());
+    WebKitSource source(*BrowserRegistry::shared().kind("com.apple.Safari"), detection);
     readReplies(state, source, reply);
 }
 BENCHMARK(BM_WebKitRead)->Apply(fewWindows);

@@ -161,7 +161,8 @@ struct Panel {
     InstalledApps installed{[](const std::vector<std::string>&, const std::optional<std::string>&) {
         return std::vector<InstalledApp>{};
     }};
-    Favicons favicons{[](std::span<const std::uint8_t>) -> std::optional<Image> { return std::nullopt; }};
+    Favicons favicons{[](std::span<const std::uint8_t>) -> std::optional<Image> { return std::nullopt; },
+                      &Favicons::fetch, std::make_unique<FaviconReader>(registry)};
     Measure measure{false};
     std::unique_ptr<BackHistory> history;
     std::unique_ptr<ProfileAccess> profileAccess;

@@ -147,20 +147,22 @@ Figures runScene(const bench::SceneShape& shape, int keyCount) {
     QtKeyEvents keys([&mac](const Event& event) { return mac->desktop().typeInProgram(event); });
 
     SceneDefaults::apply(mac->scene(), UserDefaults::app());
-    ProcessLaunchSteps steps;
-    ProcessShortcutTargets targets;
-    AppDelegate delegate(steps, targets, []() -> const HotkeyCenter::Bindings& { return HotkeyCenter::shared().bindings(); });
+    // The program's parts keep their windows until the process ends, as in the program.
+    ProcessLaunchSteps& steps = *new ProcessLaunchSteps;
+    ProcessShortcutTargets targets(steps);
+    AppDelegate delegate(steps, targets, [&steps]() -> const HotkeyCenter::Bindings& { return steps.program().hotkeys.bindings(); });
     delegate.applicationDidFinishLaunching();
 
     // The panel by its shortcut, as soon as the program has started (as the staged run presses it); its
     // window is watched from the moment it exists.
-    HotkeyCenter& hotkeys = HotkeyCenter::shared();
+    Program& program = steps.program();
+    HotkeyCenter& hotkeys = program.hotkeys;
     for (const auto& [target, hotkey] : HotkeyCenter::registrations(hotkeys.bindings(), hotkeys.pinsEnabled())) {
         if (target != HotkeyCenter::Target::panel()) continue;
         mac->desktop().pressHotKey(hotkey.keyCode, HotkeyCenter::carbonModifiers(hotkey.modifiers));
         mac->desktop().releaseHotKey(hotkey.keyCode, HotkeyCenter::carbonModifiers(hotkey.modifiers));
     }
-    auto panel = [] { return dynamic_cast<SwitcherPanel*>(PanelController::shared().window()); };
+    auto panel = [&program] { return dynamic_cast<SwitcherPanel*>(program.panel.window()); };
     bool rowsDrawn = false;
     bool readBeforeShown = false;
     double shownAt = 0;
@@ -175,7 +177,7 @@ Figures runScene(const bench::SceneShape& shape, int keyCount) {
     // Shown: the panel's window comes on screen.
     pump(10, [&] {
         if (!panel() || !panel()->isVisible()) return false;
-        if (TabStore::shared().lastRefresh()) readBeforeShown = true;
+        if (program.tabs.lastRefresh()) readBeforeShown = true;
         shownAt = wallSeconds();
         shownProcessor = threadSeconds();
         application->watched = panel()->windowHandle();
@@ -185,13 +187,13 @@ Figures runScene(const bench::SceneShape& shape, int keyCount) {
     if (!panel()) return figures;
     bool readBeforeRows = readBeforeShown;
     pump(30, [&] {
-        if (!readBeforeRows && TabStore::shared().lastRefresh()) {
+        if (!readBeforeRows && program.tabs.lastRefresh()) {
             readBeforeRows = true;
             figures.shownToRead = wallSeconds() - shownAt;
         }
         return rowsDrawn;
     });
-    pump(60, [] { return TabStore::shared().lastRefresh().has_value(); });
+    pump(60, [&program] { return program.tabs.lastRefresh().has_value(); });
     pump(1.0);
 
     // Keys: the word typed and taken back again, a letter at a time.

@@ -197,7 +197,9 @@ int runTry(int& argc, char** argv, const std::vector<std::string>& arguments) {
                                           home.string())
                                   .c_str(),
                stdout);
-    TryRun stagedRun(*mac, pictures);
+    // The program's parts keep their windows until the process ends, so the run that holds them is never
+    // destroyed either.
+    TryRun& stagedRun = *new TryRun(*mac, pictures);
     spawn(stagedRun.start());
 
     // The person's lines are read on the loop as they arrive, so nothing is left blocked on the terminal

@@ -3,7 +3,7 @@
 // The program's start-up: when launching has finished, every long-lived service comes up in one fixed
 // order, on the main loop, within the one call:
 //
-//   launch time, appearance, migration, the parts linked, profile folders, menu-bar item, updater (when set up),
+//   launch time, appearance, migration, the parts built, profile folders, menu-bar item, updater (when set up),
 //   shortcuts with their dispatch, chain modifiers, swipes, front-browser poll, back history,
 //   app windows, installed apps, permissions;
 //   first run:       the welcome window, and nothing more

@@ -22,7 +22,7 @@ public:
     virtual void applyAppearance() = 0;
     // The one-time copy of the predecessor's settings, ahead of every store that reads them.
     virtual void migrate() = 0;
-    // Links the process's stores, panel and chain to one another, once the settings they read are in.
+    // Builds the program's services, stores and controllers, once the settings they read are in.
     virtual void connectParts() = 0;
     virtual void restoreProfileFolders() = 0;
     virtual void startStatusItem() = 0;

@@ -7,32 +7,32 @@
 
 namespace norvale {
 
-std::vector<Pin> ProcessShortcutTargets::pins() { return PinStore::shared().pins(); }
+std::vector<Pin> ProcessShortcutTargets::pins() { return steps.program().pins.pins(); }
 
-void ProcessShortcutTargets::openPin(const Pin& pin) { PanelController::shared().model->open(pin); }
+void ProcessShortcutTargets::openPin(const Pin& pin) { steps.program().panel.model->open(pin); }
 
-void ProcessShortcutTargets::panelPressed() { PanelController::shared().hotkeyPressed(); }
-void ProcessShortcutTargets::panelBack() { PanelController::shared().goBack(); }
-void ProcessShortcutTargets::panelForward() { PanelController::shared().goForward(); }
-void ProcessShortcutTargets::hidePanel() { PanelController::shared().hide(); }
+void ProcessShortcutTargets::panelPressed() { steps.program().panel.hotkeyPressed(); }
+void ProcessShortcutTargets::panelBack() { steps.program().panel.goBack(); }
+void ProcessShortcutTargets::panelForward() { steps.program().panel.goForward(); }
+void ProcessShortcutTargets::hidePanel() { steps.program().panel.hide(); }
 
-bool ProcessShortcutTargets::switcherIsOpen() { return WindowSwitcher::shared().isOpen(); }
-void ProcessShortcutTargets::endSwitcher() { WindowSwitcher::shared().end(); }
-void ProcessShortcutTargets::switcherPressed(bool back) { WindowSwitcher::shared().hotkeyPressed(back); }
+bool ProcessShortcutTargets::switcherIsOpen() { return steps.program().switcher.isOpen(); }
+void ProcessShortcutTargets::endSwitcher() { steps.program().switcher.end(); }
+void ProcessShortcutTargets::switcherPressed(bool back) { steps.program().switcher.hotkeyPressed(back); }
 
 void ProcessShortcutTargets::cancelChainHoldWork() {
-    Timer& pending = WindowChain::shared().holdWork;
+    Timer& pending = steps.program().chain.holdWork;
     pending.cancel();
     pending = Timer();
 }
 
 std::optional<std::uint16_t> ProcessShortcutTargets::chainHeldKey() {
-    const auto& held = WindowChain::shared().held();
+    const auto& held = steps.program().chain.held();
     if (!held) return std::nullopt;
     return held->code;
 }
 
-void ProcessShortcutTargets::chainPress(int step, std::uint16_t key) { WindowChain::shared().press(step, key); }
-void ProcessShortcutTargets::chainStopRepeat() { WindowChain::shared().stopRepeat(); }
+void ProcessShortcutTargets::chainPress(int step, std::uint16_t key) { steps.program().chain.press(step, key); }
+void ProcessShortcutTargets::chainStopRepeat() { steps.program().chain.stopRepeat(); }
 
 }  // namespace norvale

@@ -41,11 +41,6 @@ std::string bundleFolderName(std::string_view path) {
 
 }  // namespace
 
-BrowserDetection& BrowserDetection::shared() {
-    static BrowserDetection detection(BrowserRegistry::shared());
-    return detection;
-}
-
 BrowserDetection::BrowserDetection(BrowserRegistry& registry) : registry(registry) {}
 
 bool BrowserDetection::isBrowserPath(std::string_view path) {

@@ -68,7 +68,6 @@ public:
     // Long enough for the tool to print a large dictionary on a busy machine.
     static constexpr double kDictionaryTimeout = 10.0;
 
-    static BrowserDetection& shared();
     explicit BrowserDetection(BrowserRegistry& registry);
     BrowserDetection(const BrowserDetection&) = delete;
     BrowserDetection& operator=(const BrowserDetection&) = delete;

@@ -24,7 +24,7 @@ public:
     using Bytes = std::vector<std::uint8_t>;
 
     // The browsers whose data folders are searched come from `registry`, in its order.
-    explicit FaviconReader(const BrowserRegistry& registry = BrowserRegistry::shared());
+    explicit FaviconReader(const BrowserRegistry& registry);
     FaviconReader(const FaviconReader&) = delete;
     FaviconReader& operator=(const FaviconReader&) = delete;
 

@@ -13,11 +13,6 @@ constexpr std::string_view kTorBundleID = "org.torproject.torbrowser";
 
 }  // namespace
 
-Favicons& Favicons::shared() {
-    static Favicons favicons{Decoder{}};
-    return favicons;
-}
-
 Favicons::Favicons(Decoder decoder, Fetcher fetcher, std::unique_ptr<FaviconReader> reader)
     : decode(std::move(decoder)), fetcher(std::move(fetcher)), reader(std::move(reader)) {}
 

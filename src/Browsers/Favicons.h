@@ -44,12 +44,7 @@ public:
         Observed<std::optional<Image>> image;
     };
 
-    // The process's favicon store, made on first use. It decodes nothing until `setDecoder` has given it
-    // the platform's image decoder, which the composition root does at start-up.
-    static Favicons& shared();
-
-    explicit Favicons(Decoder decoder, Fetcher fetcher = &Favicons::fetch,
-                      std::unique_ptr<FaviconReader> reader = std::make_unique<FaviconReader>());
+    Favicons(Decoder decoder, Fetcher fetcher, std::unique_ptr<FaviconReader> reader);
     Favicons(const Favicons&) = delete;
     Favicons& operator=(const Favicons&) = delete;
 

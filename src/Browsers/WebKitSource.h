@@ -24,7 +24,7 @@ namespace norvale {
 
 class WebKitSource final : public BrowserSource {
 public:
-    explicit WebKitSource(BrowserKind kind, const BrowserDetection& detection = BrowserDetection::shared());
+    WebKitSource(BrowserKind kind, const BrowserDetection& detection);
 
     const BrowserKind& kind() const override { return browser; }
     // Everything but naming windows when the dictionary lets the current tab be set and has "close";

@@ -41,11 +41,6 @@ AppWindowStore::BundleIDs installedBrowsers(BrowserDetection& detection) {
 
 }  // namespace
 
-AppWindowStore& AppWindowStore::shared() {
-    static AppWindowStore store(BrowserDetection::shared(), PinStore::shared());
-    return store;
-}
-
 AppWindowStore::AppWindowStore(BrowserDetection& detection, PinStore& pins) : detection(detection), pins(pins) {}
 
 void AppWindowStore::start() {
@@ -178,9 +173,9 @@ void AppWindowStore::setExcluded(const std::string& app, bool excluded) {
     defaults.set(kExcludedKey, PlistValue(std::move(written.value)));
 }
 
-std::vector<RunningApp> AppWindowStore::listableApps() {
+std::vector<RunningApp> AppWindowStore::listableApps() const {
     auto apps = runningApps(platform::workspace().runningApplications());
-    return byName(candidates(apps, installedBrowsers(BrowserDetection::shared()), {}, ownBundleID()));
+    return byName(candidates(apps, installedBrowsers(detection), {}, ownBundleID()));
 }
 
 std::set<std::uint32_t> AppWindowStore::existing(const std::vector<std::uint32_t>& numbers) {

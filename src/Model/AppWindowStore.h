@@ -71,9 +71,6 @@ public:
     static constexpr std::string_view kEnabledKey = settings::showAppWindows.key;
     static constexpr std::string_view kExcludedKey = settings::excludedApps.key;
 
-    // Made on first use over the process's browser detection and pins, kept for the life of the process.
-    static AppWindowStore& shared();
-
     AppWindowStore(BrowserDetection& detection, PinStore& pins);
     AppWindowStore(const AppWindowStore&) = delete;
     AppWindowStore& operator=(const AppWindowStore&) = delete;
@@ -122,7 +119,7 @@ public:
     static void setExcluded(const std::string& app, bool excluded);
     // The apps the settings page offers: the running regular apps that are not browsers nor this program,
     // excluded ones included, sorted by name as the file viewer sorts names.
-    static std::vector<RunningApp> listableApps();
+    std::vector<RunningApp> listableApps() const;
     // The numbers of `numbers` the window server still describes.
     static std::set<std::uint32_t> existing(const std::vector<std::uint32_t>& numbers);
 

@@ -22,11 +22,6 @@ bool sameWindow(const std::optional<std::uint32_t>& placeWindow, const std::opti
 
 }  // namespace
 
-BackHistory& BackHistory::shared() {
-    static BackHistory history(TabStore::shared(), BrowserRegistry::shared());
-    return history;
-}
-
 BackHistory::BackHistory(TabStore& tabStore, const BrowserRegistry& registry) : tabStore(tabStore), registry(registry) {}
 
 void BackHistory::start() {

@@ -38,9 +38,6 @@ public:
     // A browser asked for its front tab right after activation often has none yet.
     static constexpr double tabRetry = 0.4;
 
-    // Built on first use with the process's tab store and catalogue.
-    static BackHistory& shared();
-
     BackHistory(TabStore& tabStore, const BrowserRegistry& registry);
     BackHistory(const BackHistory&) = delete;
     BackHistory& operator=(const BackHistory&) = delete;

@@ -68,11 +68,6 @@ std::optional<ClosedTab> decodedEntry(const Json& object) {
 
 }  // namespace
 
-ClosedTabStore& ClosedTabStore::shared() {
-    static ClosedTabStore store(UserDefaults::app());
-    return store;
-}
-
 ClosedTabStore::ClosedTabStore(DefaultsDomain& defaults) : defaults(defaults) {
     auto stored = defaults.value(kDefaultsKey);
     if (!stored) return;

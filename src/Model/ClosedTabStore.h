@@ -28,9 +28,6 @@ public:
     // entry.
     static constexpr std::string_view kDefaultsKey = settings::closedTabs.key;
 
-    // The one store of the process, over the program's own defaults.
-    static ClosedTabStore& shared();
-
     // Reads the stored list from `defaults`, which it keeps writing to.
     explicit ClosedTabStore(DefaultsDomain& defaults);
     ClosedTabStore(const ClosedTabStore&) = delete;

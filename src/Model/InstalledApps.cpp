@@ -78,11 +78,6 @@ private:
 
 }  // namespace
 
-InstalledApps& InstalledApps::shared() {
-    static InstalledApps store;
-    return store;
-}
-
 InstalledApps::InstalledApps(Scanner scanner) : scanner(std::move(scanner)) {}
 
 void InstalledApps::start() {

@@ -29,9 +29,6 @@ public:
                                                             const std::optional<std::string>& own)>;
     using BundleIDs = std::set<std::string, std::less<>>;
 
-    // Created on first use and kept for the life of the process.
-    static InstalledApps& shared();
-
     explicit InstalledApps(Scanner scanner = scan);
     InstalledApps(const InstalledApps&) = delete;
     InstalledApps& operator=(const InstalledApps&) = delete;

@@ -7,11 +7,6 @@
 
 namespace norvale {
 
-PinStore& PinStore::shared() {
-    static PinStore store(UserDefaults::app());
-    return store;
-}
-
 PinStore::PinStore(DefaultsDomain& defaults) : defaults(defaults) { loaded(defaults.value(kDefaultsKey)); }
 
 std::optional<Pin> PinStore::pin(const BrowserTab& tab) const {

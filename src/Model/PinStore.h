@@ -63,9 +63,6 @@ public:
     // (`KeptValues`), so a list damaged by hand or by another version is not lost outright.
     static constexpr std::string_view kDefaultsKey = settings::pins.key;
 
-    // Made on first use over the program's user defaults.
-    static PinStore& shared();
-
     explicit PinStore(DefaultsDomain& defaults);
     PinStore(const PinStore&) = delete;
     PinStore& operator=(const PinStore&) = delete;

@@ -16,17 +16,6 @@
 
 namespace norvale {
 
-ProfileAccess& ProfileAccess::shared() {
-    static ProfileAccess access(UserDefaults::app(), platform::bookmarks(), platform::openPanel(), platform::application(),
-                                TabStoreLink{
-                                    .source = [](const BrowserKind& kind) { return TabStore::shared().source(kind); },
-                                    .sources = [] { return TabStore::shared().sources(); },
-                                    .runningSources = [] { return TabStore::shared().runningSources(); },
-                                    .refresh = [] { return TabStore::shared().refresh(); },
-                                });
-    return access;
-}
-
 ProfileAccess::ProfileAccess(DefaultsDomain& defaults, Bookmarks& bookmarks, OpenPanel& panel,
                              Application& application, TabStoreLink tabStore)
     : defaults(defaults), bookmarks(bookmarks), panel(panel), application(application), tabStore(std::move(tabStore)) {}

@@ -48,9 +48,6 @@ public:
 
     static constexpr const char* kDefaultsKey = settings::profileFolders.key;
 
-    // Built with the program's defaults, the platform's bookmarks, open panel and application, and the
-    // process's tab store.
-    static ProfileAccess& shared();
     ProfileAccess(DefaultsDomain& defaults, Bookmarks& bookmarks, OpenPanel& panel, Application& application,
                   TabStoreLink tabStore);
     ProfileAccess(const ProfileAccess&) = delete;

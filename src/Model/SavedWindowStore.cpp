@@ -22,11 +22,6 @@ std::string SavedWindowStore::Undoable::title() const {
     return tr("Undo Update", "A row and menu line: gives a saved window its previous tabs back");
 }
 
-SavedWindowStore& SavedWindowStore::shared() {
-    static SavedWindowStore store(defaultFile());
-    return store;
-}
-
 const std::string& SavedWindowStore::defaultFile() {
     static const std::string file =
         files::joined(files::home(), "Library/Application Support/Norvale/saved-windows.json");

@@ -49,8 +49,6 @@ public:
     // Bundle identifier of each browser read in one pass, to the process read (absent without one).
     using ReadMap = std::map<std::string, std::optional<std::int32_t>, std::less<>>;
 
-    // Built on first use over `defaultFile()`, kept for the life of the process.
-    static SavedWindowStore& shared();
     // "Library/Application Support/Norvale/saved-windows.json" in the home folder.
     static const std::string& defaultFile();
 

@@ -14,21 +14,17 @@
 
 namespace norvale {
 
-TabStore& TabStore::shared() {
-    static TabStore store(BrowserRegistry::shared(), BrowserDetection::shared(), Permissions::shared(), makeSource,
-                          GoogleAccountBook::shared(), ClosedTabStore::shared());
-    return store;
-}
-
-std::shared_ptr<BrowserSource> TabStore::makeSource(const BrowserKind& kind) {
-    switch (kind.family) {
-        case BrowserKind::Family::chromium: return std::make_shared<ChromiumSource>(kind);
-        case BrowserKind::Family::arc: return std::make_shared<ArcSource>(kind);
-        case BrowserKind::Family::webkit: return std::make_shared<WebKitSource>(kind);
-        case BrowserKind::Family::firefox: return std::make_shared<FirefoxSource>(kind);
-        case BrowserKind::Family::windows: break;
-    }
-    return std::make_shared<WindowsSource>(kind);
+TabStore::SourceFactory TabStore::sourcesOver(const BrowserDetection& detection) {
+    return [&detection](const BrowserKind& kind) -> std::shared_ptr<BrowserSource> {
+        switch (kind.family) {
+            case BrowserKind::Family::chromium: return std::make_shared<ChromiumSource>(kind);
+            case BrowserKind::Family::arc: return std::make_shared<ArcSource>(kind);
+            case BrowserKind::Family::webkit: return std::make_shared<WebKitSource>(kind, detection);
+            case BrowserKind::Family::firefox: return std::make_shared<FirefoxSource>(kind);
+            case BrowserKind::Family::windows: break;
+        }
+        return std::make_shared<WindowsSource>(kind);
+    };
 }
 
 TabStore::TabStore(BrowserRegistry& registry, BrowserDetection& detection, Permissions& permissions,

@@ -75,14 +75,11 @@ public:
     // or the browser's, each as it came.
     using SavedWindowFailure = std::variant<SaveFailure, SavedWindowStore::Failure, SourceFailure>;
 
-    // Built on first use with the catalogue, detection, permission tracker and account book of the process.
-    static TabStore& shared();
     // The source class for the kind's family.
-    static std::shared_ptr<BrowserSource> makeSource(const BrowserKind& kind);
+    static SourceFactory sourcesOver(const BrowserDetection& detection);
 
     TabStore(BrowserRegistry& registry, BrowserDetection& detection, Permissions& permissions,
-             SourceFactory factory = makeSource, GoogleAccountBook& accounts = GoogleAccountBook::shared(),
-             ClosedTabStore& closedTabs = ClosedTabStore::shared());
+             SourceFactory factory, GoogleAccountBook& accounts, ClosedTabStore& closedTabs);
     TabStore(const TabStore&) = delete;
     TabStore& operator=(const TabStore&) = delete;
 

@@ -10,11 +10,6 @@
 
 namespace norvale {
 
-Measure& Measure::shared() {
-    static Measure measure(UserDefaults::app().boolean(kDefaultsKey).value_or(settings::measure.fallback));
-    return measure;
-}
-
 Measure::Measure(bool enabled, Clock clock, Write write)
     : on(enabled), clock(clock ? std::move(clock) : Clock([] { return MainLoop::current().uptime(); })),
       write(std::move(write)) {}

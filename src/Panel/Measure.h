@@ -30,10 +30,6 @@ public:
     // The loop's other observers of the moment before waiting run first, so the time covers their work.
     static constexpr int kObserverOrder = 2147483647;
 
-    // Reads "measure" from the program's defaults once, on first use; a change takes effect at the next
-    // launch.
-    static Measure& shared();
-
     // `clock` gives seconds on a monotonic clock that counts sleep; by default the loop's uptime.
     explicit Measure(bool enabled, Clock clock = {}, Write write = writeToLog);
     Measure(const Measure&) = delete;

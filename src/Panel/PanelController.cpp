@@ -22,17 +22,10 @@ constexpr double kTopMargin = 16;
 Task<void> refreshTabs(TabStore& store) { co_await store.refreshIfOlder(1); }
 }  // namespace
 
-PanelController& PanelController::shared() {
-    static PanelController controller(Parts{.model = PanelModel::make(PanelModel::Stores::shared()),
-                                            .hotkeys = HotkeyCenter::shared(),
-                                            .history = BackHistory::shared(),
-                                            .store = TabStore::shared(),
-                                            .installed = InstalledApps::shared()});
-    return controller;
-}
-
 PanelController::PanelController(Parts parts)
     : model(std::move(parts.model)),
+      makePanel(std::move(parts.makePanel)),
+      makeMenu(std::move(parts.makeMenu)),
       modifiersHeld([] { return platform::events().currentModifierFlags() & kModifiers; }),
       hotkeys(parts.hotkeys),
       history(parts.history),

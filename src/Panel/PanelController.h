@@ -49,6 +49,8 @@ public:
         BackHistory& history;
         TabStore& store;
         InstalledApps& installed;
+        MakePanel makePanel = {};
+        MakeMenu makeMenu = {};
     };
 
     static constexpr double kWidth = 750;
@@ -64,9 +66,6 @@ public:
     // The installed apps are scanned again on a show once their list is this old.
     static constexpr double kAppsMaxAge = 300;
     static constexpr const char* kDidOpen = "Norvale.panelDidOpen";
-
-    // The process's controller, over the process's stores and its one panel model.
-    static PanelController& shared();
 
     explicit PanelController(Parts parts);
     PanelController(const PanelController&) = delete;
@@ -101,7 +100,7 @@ public:
 
     const std::shared_ptr<PanelModel> model;
     // Builds the panel window for an appearance. The window toolkit lives above this layer, so the
-    // program's composition root sets it; without it there is no panel to show.
+    // program's composition root hands it in; without it there is no panel to show.
     MakePanel makePanel;
     // Builds the actions menu's child panel over the model; set with `makePanel`.
     MakeMenu makeMenu;

@@ -10,22 +10,6 @@
 
 namespace norvale {
 
-PanelModel::Stores PanelModel::Stores::shared() {
-    return Stores{.store = TabStore::shared(),
-                  .pins = PinStore::shared(),
-                  .closed = ClosedTabStore::shared(),
-                  .saved = SavedWindowStore::shared(),
-                  .apps = AppWindowStore::shared(),
-                  .history = BackHistory::shared(),
-                  .installed = InstalledApps::shared(),
-                  .profileAccess = ProfileAccess::shared(),
-                  .favicons = Favicons::shared(),
-                  .measure = Measure::shared(),
-                  .workspace = platform::workspace(),
-                  .application = platform::application(),
-                  .pasteboard = platform::pasteboard()};
-}
-
 std::shared_ptr<PanelModel> PanelModel::make(Stores stores) {
     // The model's fields belong to the main thread, so their teardown does too.
     return std::shared_ptr<PanelModel>(new PanelModel(stores), [](PanelModel* model) {

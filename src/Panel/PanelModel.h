@@ -247,9 +247,6 @@ public:
         Workspace& workspace;
         Application& application;
         Pasteboard& pasteboard;
-
-        // The process's own instances.
-        static Stores shared();
     };
 
     // The one model of the process is made here, on the main thread. Its teardown always runs on the

@@ -1,19 +1,10 @@
 #include "Staged/PanelSnapshots.h"
 
-#include "Browsers/Favicons.h"
-#include "Model/AppWindowStore.h"
-#include "Model/BackHistory.h"
-#include "Model/InstalledApps.h"
-#include "Model/PinStore.h"
-#include "Model/SavedWindowStore.h"
-#include "Model/TabStore.h"
-#include "Panel/Measure.h"
-#include "Panel/PanelController.h"
+#include "App/Program.h"
 #include "Panel/PanelModel.h"
 #include "Panel/Views/AccountChips.h"
 #include "Panel/Views/DestinationList.h"
 #include "Panel/Views/SwitcherView.h"
-#include "Platform/Qt/QtImageDecoder.h"
 #include "Platform/Qt/SnapshotRegistry.h"
 #include "Platform/Sim/SimMac.h"
 #include "Runtime/Task.h"
@@ -31,8 +22,8 @@ namespace norvale {
 
 namespace {
 
-// The scene's desktop, read once for the process: the process's stores are made over the first
-// simulated Mac installed, so every picture of one run shares it, and it outlives them.
+// The scene's desktop, read once for the process, with the program's parts built over it: every picture
+// of one run shares them.
 class PanelStage {
 public:
     static PanelStage* shared(const std::string& scene) {
@@ -54,25 +45,22 @@ public:
             if (!mac->loadDefaultScene()) return false;
         }
         mac->install();
-        Favicons::shared().setDecoder(&QtImageDecoder::decode);
-        TabStore::shared().connect(TabStore::Followers{.history = &BackHistory::shared(),
-                                                       .savedWindows = &SavedWindowStore::shared(),
-                                                       .pins = &PinStore::shared()});
-        AppWindowStore::shared().start();
-        spawn(TabStore::shared().refresh());
+        program = std::make_unique<Program>();
+        program->appWindows.start();
+        spawn(program->tabs.refresh());
         settle();
         return true;
     }
 
-    std::shared_ptr<PanelModel> model() { return PanelController::shared().model; }
+    std::shared_ptr<PanelModel> model() { return program->panel.model; }
 
     SwitcherView::Parts parts(QWidget* host) {
         return SwitcherView::Parts{.model = model(),
-                                   .store = TabStore::shared(),
-                                   .favicons = Favicons::shared(),
-                                   .pins = PinStore::shared(),
-                                   .installed = InstalledApps::shared(),
-                                   .measure = Measure::shared(),
+                                   .store = program->tabs,
+                                   .favicons = program->favicons,
+                                   .pins = program->pins,
+                                   .installed = program->installed,
+                                   .measure = program->measure,
                                    .fit = [host](double height, bool) { host->setFixedHeight(int(height)); },
                                    .openPermissions = {}};
     }
@@ -86,6 +74,8 @@ public:
 
 private:
     std::unique_ptr<sim::SimMac> mac;
+    // The program's parts as the start-up builds them, over the scene's Mac.
+    std::unique_ptr<Program> program;
 };
 
 // The panel as it shows: the glass with the search view over it, 750 points wide and as high as the view

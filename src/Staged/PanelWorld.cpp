@@ -10,7 +10,7 @@ namespace norvale {
 PanelWorld::PanelWorld(sim::SimMac& mac, const std::filesystem::path& home)
     : permissions(registry, CheckRun::picturesAllowed),
       closedTabs(UserDefaults::app()),
-      store(registry, detection, permissions, TabStore::makeSource, accounts, closedTabs),
+      store(registry, detection, permissions, TabStore::sourcesOver(detection), accounts, closedTabs),
       pins(UserDefaults::app()),
       saved((home / "saved-windows.json").string()),
       // Nothing is installed but what the simulated Mac's browsers are.
@@ -27,7 +27,8 @@ PanelWorld::PanelWorld(sim::SimMac& mac, const std::filesystem::path& home)
                     }),
       // Nothing is decoded here, so no site is asked for its icon either: pictures and tests stay offline.
       favicons([](std::span<const std::uint8_t>) -> std::optional<Image> { return std::nullopt; },
-               [](std::string) -> Task<std::optional<Favicons::Bytes>> { co_return std::nullopt; }),
+               [](std::string) -> Task<std::optional<Favicons::Bytes>> { co_return std::nullopt; },
+               std::make_unique<FaviconReader>(registry)),
       measure(false, [] { return 0.0; }, [](const std::string&) {}),
       model(PanelModel::make(PanelModel::Stores{.store = store,
                                                 .pins = pins,

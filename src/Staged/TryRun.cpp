@@ -123,20 +123,16 @@ int keyOf(char c) {
 
 }  // namespace
 
-TryRun::TryRun(sim::SimMac& mac, std::optional<std::filesystem::path> pictures)
+TryRun::TryRun(sim::SimMac& mac, std::optional<std::filesystem::path> pictures, Favicons::Fetcher siteIcons)
     : mac(mac),
       pictures(std::move(pictures)),
-      delegate(steps, targets, []() -> const HotkeyCenter::Bindings& { return HotkeyCenter::shared().bindings(); }) {
+      steps(std::move(siteIcons)),
+      targets(steps),
+      delegate(steps, targets, [this]() -> const HotkeyCenter::Bindings& { return steps.program().hotkeys.bindings(); }) {
     // The scene's own settings go in before anything reads them.
     SceneDefaults::apply(mac.scene(), UserDefaults::app());
     mac.desktop().setJournalEcho(printDesktopLine);
     for (const auto& browser : mac.browsers()) browser->setJournalEcho(printDesktopLine);
-}
-
-TryRun::~TryRun() {
-    HotkeyCenter& hotkeys = HotkeyCenter::shared();
-    hotkeys.onFire = [](Target) {};
-    hotkeys.onRelease = [](Target) {};
 }
 
 std::string TryRun::pictureName(int number, std::string_view step) {
@@ -205,7 +201,7 @@ void TryRun::takePicture(const std::string& step) {
 }
 
 std::optional<Hotkey> TryRun::shortcut(Target target) {
-    HotkeyCenter& hotkeys = HotkeyCenter::shared();
+    HotkeyCenter& hotkeys = steps.program().hotkeys;
     for (const auto& [registered, hotkey] : HotkeyCenter::registrations(hotkeys.bindings(), hotkeys.pinsEnabled()))
         if (registered == target) return hotkey;
     return std::nullopt;
@@ -350,7 +346,7 @@ bool TryRun::pressKey(std::string_view name) {
 }
 
 void TryRun::listMenu() {
-    QtStatusItem* item = StatusItemController::shared().item();
+    QtStatusItem* item = steps.program().statusItem.item();
     if (!item) return;
     item->open();
     const auto& lines = item->menu();
@@ -380,7 +376,10 @@ Task<void> TryRun::handle(std::string line) {
         co_return;
     }
     if (words == "report") {
-        auto report = co_await DiagnosticReport::text(DiagnosticReport::Sources::shared());
+        Program& parts = program();
+        auto reading = DiagnosticReport::text(DiagnosticReport::Sources{
+            parts.permissions, parts.profileAccess, parts.hotkeys, parts.detection, parts.registry, parts.pins});
+        auto report = co_await std::move(reading);
         say(report);
         co_return;
     }
@@ -423,7 +422,7 @@ Task<void> TryRun::handle(std::string line) {
     } else if (words.starts_with("menu ")) {
         // The menu is opened afresh, as a click on the item would, and the line chosen from it.
         auto chosen = number(words.substr(5));
-        QtStatusItem* item = StatusItemController::shared().item();
+        QtStatusItem* item = steps.program().statusItem.item();
         if (item) item->open();
         if (!item || !chosen || *chosen < 1 || !item->choose({*chosen - 1})) {
             say("That line can't be chosen; menu lists them.");

@@ -49,10 +49,10 @@ public:
     // How long a held shortcut stays down: past the key-repeat delay and a few repeats.
     static constexpr double kHold = 1.2;
 
-    // The Mac must be installed and the program's windows able to open (the Qt application exists).
-    TryRun(sim::SimMac& mac, std::optional<std::filesystem::path> pictures);
-    // The shortcut registry outlives the run: its handlers stop reaching this run's dispatch.
-    ~TryRun();
+    // The Mac must be installed and the program's windows able to open (the Qt application exists). Site
+    // icons come from `siteIcons`; a run that must stay offline hands in one that asks no site.
+    TryRun(sim::SimMac& mac, std::optional<std::filesystem::path> pictures,
+           Favicons::Fetcher siteIcons = &Favicons::fetch);
     TryRun(const TryRun&) = delete;
     TryRun& operator=(const TryRun&) = delete;
 
@@ -73,6 +73,9 @@ public:
     // the program has the keyboard.
     static QWidget* keyWindow();
 
+    // The program the run started; reading it before `start` is a wiring fault.
+    Program& program() { return steps.program(); }
+
 private:
     // Fingers resting on the simulated trackpad between swipe steps.
     struct Fingers {
@@ -86,7 +89,7 @@ private:
     Task<void> hold(HotkeyCenter::Target target, std::string step);
     Task<void> lift();
     void takePicture(const std::string& step);
-    static std::optional<Hotkey> shortcut(HotkeyCenter::Target target);
+    std::optional<Hotkey> shortcut(HotkeyCenter::Target target);
     bool press(HotkeyCenter::Target target);
     bool swipe(int fingers, int direction);
     void touch(int fingers, float x);

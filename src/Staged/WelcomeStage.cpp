@@ -1,11 +1,10 @@
 #include "Staged/WelcomeStage.h"
 
-#include "Model/TabStore.h"
+#include "App/Program.h"
 #include "Platform/Qt/SnapshotRegistry.h"
 #include "Platform/Sim/SimMac.h"
 #include "Runtime/Task.h"
 #include "Runtime/TestLoop.h"
-#include "System/Permissions.h"
 #include "Views/Welcome/WelcomeServices.h"
 #include "Views/Welcome/WelcomeSnapshots.h"
 
@@ -23,8 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The scene's Mac in a home of its own, read once for the process: the process's stores are made over the
-// first simulated Mac installed, so every picture of one run shares it, and it outlives them.
+// The scene's Mac in a home of its own, read once for the process, with the program's parts built over
+// it: every picture of one run shares them.
 class WelcomeStage {
 public:
     static bool ready(const std::string& scene) {
@@ -52,9 +51,10 @@ private:
             if (!mac->loadDefaultScene()) return false;
         }
         mac->install();
-        Permissions::shared().update();
+        program = std::make_unique<Program>();
+        program->permissions.update();
         // The browsers step lists the browsers of the tabs read.
-        spawn(TabStore::shared().refresh());
+        spawn(program->tabs.refresh());
         if (auto* still = dynamic_cast<TestLoop*>(&MainLoop::current())) still->runUntilIdle();
         QCoreApplication::processEvents();
         return true;
@@ -62,6 +62,8 @@ private:
 
     fs::path home = fs::temp_directory_path() / ("norvale-welcome-snapshot-" + std::to_string(::getpid()));
     std::unique_ptr<sim::SimMac> mac;
+    // The program's parts as the start-up builds them, which the welcome window's services read.
+    std::unique_ptr<Program> program;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Platform/Screens.h"
 #include "Platform/SystemInfo.h"
 #include "Platform/Workspace.h"
+#include "Runtime/Installed.h"
 #include "System/HotkeyCenter.h"
 #include "System/Permissions.h"
 
@@ -104,10 +105,7 @@ Task<std::vector<std::string>> browserLines(Sources sources) {
 
 }  // namespace
 
-Sources Sources::shared() {
-    return Sources{Permissions::shared(),       ProfileAccess::shared(),   HotkeyCenter::shared(),
-                   BrowserDetection::shared(), BrowserRegistry::shared(), PinStore::shared()};
-}
+Sources Sources::shared() { return Installed<Sources>::get(); }
 
 void noteLaunch() { launchedAt = platform::systemInfo().systemUptime(); }
 

@@ -40,7 +40,7 @@ struct Sources {
     BrowserRegistry& registry;
     PinStore& pins;
 
-    // The process's own.
+    // The program's, as its composition root installed them.
     static Sources shared();
 };
 
@@ -50,7 +50,7 @@ double launchUptime();
 
 // Builds the whole report and puts it on the general pasteboard as plain text. Answers whether the
 // pasteboard took it, so that nobody is told it was copied when it was not. Main loop.
-Task<bool> copy(Sources sources = Sources::shared());
+Task<bool> copy(Sources sources);
 // The whole report's text. Main loop.
 Task<std::string> text(Sources sources);
 // Every line up to and including the settings section and the empty line after it. Main loop.

@@ -6,11 +6,6 @@
 
 namespace norvale {
 
-Updater& Updater::shared() {
-    static Updater updater(platform::updateFramework());
-    return updater;
-}
-
 Updater::Updater(UpdateFramework& framework)
     : standardController(framework.makeController(/*startingUpdater=*/false, this)) {}
 

@@ -18,9 +18,6 @@ namespace norvale {
 
 class Updater final : public UpdateUserDriverDelegate {
 public:
-    // Made with the platform's framework on first use; main loop only.
-    static Updater& shared();
-
     // Makes the framework's standard controller, not started, with this object as its user driver.
     explicit Updater(UpdateFramework& framework);
     Updater(const Updater&) = delete;

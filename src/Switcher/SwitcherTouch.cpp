@@ -58,11 +58,6 @@ T read(const std::uint8_t* record, std::size_t offset) {
 
 }  // namespace
 
-SwitcherTouch& SwitcherTouch::shared() {
-    static SwitcherTouch touch;
-    return touch;
-}
-
 SwitcherTouch::SwitcherTouch() : isOn(enabled()) {}
 
 // The instance lives as long as the program, and the framework may be gone before it: teardown only lets

@@ -63,7 +63,6 @@ public:
         bool operator==(const Touch&) const = default;
     };
 
-    static SwitcherTouch& shared();
     SwitcherTouch();
     ~SwitcherTouch();
     SwitcherTouch(const SwitcherTouch&) = delete;

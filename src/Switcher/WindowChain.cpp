@@ -69,25 +69,23 @@ WindowChain::Lookups WindowChain::Lookups::none() {
             .bundleOf = [](std::int32_t) { return std::optional<std::string>{}; }};
 }
 
-WindowChain& WindowChain::shared() {
-    static WindowChain chain(Lookups::of(TabStore::shared()));
-    return chain;
-}
-
-WindowChain::WindowChain(Lookups lookups)
+WindowChain::WindowChain(Lookups lookups, Hooks hooks)
     : onScreen([] { return readScreen({.onScreenOnly = true, .excludeDesktopElements = true}); }),
       readAll([] { return readScreen({.excludeDesktopElements = true}); }),
       displays(&screenFrames),
       frontPID(&frontmostPID),
-      mayShow([] { return !PanelController::shared().isShown(); }),
+      mayShow(hooks.mayShow ? std::move(hooks.mayShow) : [] { return true; }),
       keyIsDown([](std::uint16_t code) { return platform::events().keyState(code); }),
       modifiersHeld([] { return platform::events().currentModifierFlags() & Hotkey::keystrokeMask; }),
       repeatDelay([] { return platform::events().keyRepeatDelay(); }),
       repeatInterval([] { return platform::events().keyRepeatInterval(); }),
-      bindings([] { return HotkeyCenter::shared().bindings(); }),
+      bindings(hooks.bindings ? std::move(hooks.bindings) : [] { return HotkeyCenter::Bindings{}; }),
+      makePanel(std::move(hooks.makePanel)),
       lookups(std::move(lookups)),
       logger(kBundleIdentifier, "Chain"),
-      self(std::make_shared<WindowChain*>(this)) {}
+      self(std::make_shared<WindowChain*>(this)) {
+    if (!hooks.panel.expired()) connect(std::move(hooks.panel));
+}
 
 namespace {
 

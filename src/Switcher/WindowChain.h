@@ -92,11 +92,18 @@ public:
         bool operator==(const Held&) const = default;
     };
 
-    static WindowChain& shared();
-
     // Builds the indicator panel on the first show. The window toolkit lives above this layer, so the
-    // composition root sets it; without it the chain steps and raises with no strip on screen.
+    // composition root hands it in; without it the chain steps and raises with no strip on screen.
     using MakePanel = std::function<std::unique_ptr<ChainIndicatorPanel>(WindowChain&)>;
+
+    // What the chain asks of the rest of the program. Without a panel model it has no rows; without
+    // `mayShow` a hold may always show the strip; without `bindings` no shortcut is bound.
+    struct Hooks {
+        std::weak_ptr<PanelModel> panel;
+        std::function<bool()> mayShow;
+        std::function<HotkeyCenter::Bindings()> bindings;
+        MakePanel makePanel;
+    };
 
     // Burst and hold timing, seconds.
     static constexpr double kBurst = 0.8;
@@ -110,7 +117,7 @@ public:
     static constexpr double kFallbackWidth = 1440;
     static constexpr double kFallbackHeight = 900;
 
-    explicit WindowChain(Lookups lookups);
+    explicit WindowChain(Lookups lookups, Hooks hooks = {});
     WindowChain(const WindowChain&) = delete;
     WindowChain& operator=(const WindowChain&) = delete;
 
@@ -164,7 +171,6 @@ public:
     // The front application's process id; none when there is none.
     std::function<std::optional<std::int32_t>()> frontPID;
     // Whether a hold may show the indicator: not while the window switcher or the search panel is up.
-    // By default it asks the search panel's controller.
     std::function<bool()> mayShow;
     // Whether the key is down now.
     std::function<bool(std::uint16_t code)> keyIsDown;

@@ -35,11 +35,6 @@ void storeRecent(Observed<WindowPictures::Pictures>& pictures, std::vector<std::
 
 }  // namespace
 
-WindowPictures& WindowPictures::shared() {
-    static WindowPictures pictures;
-    return pictures;
-}
-
 WindowPictures::WindowPictures()
     : allowed(CheckRun::picturesAllowed),
       logger(kBundleIdentifier, "Pictures"),

@@ -33,7 +33,6 @@ public:
     static constexpr std::size_t kMostPictures = 40;
     static constexpr std::size_t kMostSharp = 2;
 
-    static WindowPictures& shared();
     WindowPictures();
     // Rounds still running hand nothing more to a cache that is gone.
     ~WindowPictures();

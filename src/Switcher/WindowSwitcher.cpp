@@ -47,24 +47,9 @@ Task<void> refreshThenReload(Weak weak, AppWindowStore& apps, TabStore& tabs) {
 
 }  // namespace
 
-WindowSwitcher& WindowSwitcher::shared() {
-    static WindowSwitcher switcher(Parts{.panel = PanelController::shared(),
-                                         .hotkeys = HotkeyCenter::shared(),
-                                         .history = BackHistory::shared(),
-                                         .tabs = TabStore::shared(),
-                                         .apps = AppWindowStore::shared(),
-                                         .pictures = WindowPictures::shared()});
-    // The swipes are the switcher's from its first use on.
-    static const bool driving = [] {
-        switcher.drive(SwitcherTouch::shared());
-        return true;
-    }();
-    (void)driving;
-    return switcher;
-}
-
 WindowSwitcher::WindowSwitcher(Parts parts)
     : pictures(parts.pictures),
+      makeWindows(std::move(parts.makeWindows)),
       modifiersHeld([] { return platform::events().currentModifierFlags() & kModifiers; }),
       panel(parts.panel),
       hotkeys(parts.hotkeys),

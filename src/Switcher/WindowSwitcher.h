@@ -47,7 +47,7 @@ class SwitcherTouch;
 class WindowSwitcher {
 public:
     // Builds the switcher's windows over its model and pictures, reporting the user's input back to it.
-    // The window toolkit lives above this layer, so the composition root sets it; without it the
+    // The window toolkit lives above this layer, so the composition root hands it in; without it the
     // switcher opens and works with no windows on screen.
     using MakeWindows = std::function<std::unique_ptr<SwitcherWindows>(WindowSwitcher&)>;
 
@@ -58,6 +58,7 @@ public:
         TabStore& tabs;
         AppWindowStore& apps;
         WindowPictures& pictures;
+        MakeWindows makeWindows = {};
     };
 
     // The screen-less area the grid is fitted to.
@@ -68,9 +69,6 @@ public:
     static constexpr double kZoomOrderOut = 0.25;
     // The tabs are read again on opening when older than this.
     static constexpr double kTabsMaxAge = 1;
-
-    // The process's switcher; it drives the trackpad swipes.
-    static WindowSwitcher& shared();
 
     explicit WindowSwitcher(Parts parts);
     ~WindowSwitcher();

@@ -79,11 +79,6 @@ void HotkeyCenter::Suspension::release() {
 // ---------------------------------------------------------------------------------------------------
 // The store
 
-HotkeyCenter& HotkeyCenter::shared() {
-    static HotkeyCenter center(UserDefaults::app(), platform::hotKeys());
-    return center;
-}
-
 HotkeyCenter::HotkeyCenter(DefaultsDomain& store, HotKeys& hotKeys) : store(store), hotKeys(hotKeys) {
     bindingsField.set(bindings(loadStored(store.value(hotkeysKey))));
     if (auto stored = store.boolean(pinHotkeysKey)) pinsEnabledField.set(*stored);

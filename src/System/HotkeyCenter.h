@@ -97,9 +97,6 @@ public:
         std::weak_ptr<void> alive;
     };
 
-    // The process's registry over the program's defaults and the system's hot keys.
-    static HotkeyCenter& shared();
-
     // Loads the bindings and the pin switch from `store`; registers nothing until `start`.
     HotkeyCenter(DefaultsDomain& store, HotKeys& hotKeys);
     HotkeyCenter(const HotkeyCenter&) = delete;

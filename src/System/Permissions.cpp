@@ -21,11 +21,6 @@ struct Permissions::Check {
     bool ended = false;
 };
 
-Permissions& Permissions::shared() {
-    static Permissions permissions(BrowserRegistry::shared(), CheckRun::picturesAllowed);
-    return permissions;
-}
-
 Permissions::Permissions(BrowserRegistry& registry, std::function<bool()> screenCaptureAllowed)
     : registry(registry),
       screenCaptureAllowed(std::move(screenCaptureAllowed)),

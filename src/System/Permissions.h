@@ -38,8 +38,6 @@ public:
     static constexpr double kUnresponsiveCacheAge = 120.0;
     static constexpr double kWatchInterval = 1.0;
 
-    // Built with the process's catalogue and the program's answer to whether window pictures may be taken.
-    static Permissions& shared();
     // `screenCaptureAllowed` tells whether window pictures may be taken; it is asked again at each update.
     Permissions(BrowserRegistry& registry, std::function<bool()> screenCaptureAllowed);
     Permissions(const Permissions&) = delete;

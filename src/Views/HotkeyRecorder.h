@@ -62,7 +62,7 @@ public:
     static constexpr int capPadding = 3;
     static constexpr double hoverSeconds = 0.12;
 
-    HotkeyRecorder(std::optional<Hotkey> hotkey, OnChange onChange, HotkeyCenter& center = HotkeyCenter::shared(),
+    HotkeyRecorder(std::optional<Hotkey> hotkey, OnChange onChange, HotkeyCenter& center,
                    QWidget* parent = nullptr);
     ~HotkeyRecorder() override;
 

@@ -88,10 +88,10 @@ public:
         mac->desktop().setTerminateHandler([this] { quit = true; });
         keys = std::make_unique<QtKeyEvents>([this](const Event& event) { return mac->desktop().typeInProgram(event); });
         // The scene's sites are made up and the test must not wait on the network for them.
-        Favicons::shared().setFetcher([](std::string) -> Task<std::optional<Favicons::Bytes>> { co_return std::nullopt; });
-        run = std::make_unique<TryRun>(*mac, folder / "pictures");
+        run = std::make_unique<TryRun>(*mac, folder / "pictures",
+                                       [](std::string) -> Task<std::optional<Favicons::Bytes>> { co_return std::nullopt; });
         spawn(run->start());
-        started = loop.runUntil([] { return PanelController::shared().isShown(); }, 10);
+        started = loop.runUntil([this] { return run->program().panel.isShown(); }, 10);
     }
 
     // Types the lines as a person would and lets the run take them, up to `seconds` of its time. The
@@ -114,6 +114,8 @@ public:
         ADD_FAILURE() << "no browser " << bundleIdentifier;
         std::_Exit(1);
     }
+
+    Program& program() { return run->program(); }
 
     [[noreturn]] void end() {
         run->inputEnded();
@@ -140,7 +142,7 @@ TEST(TryRun, StartsTheProgramOpensThePanelAndSwitchesToTheTabTyped) {
     ASSERT_TRUE(staged.started);
 
     // The menu-bar item is up with its template image, and its menu is built as it opens.
-    QtStatusItem* item = StatusItemController::shared().item();
+    QtStatusItem* item = staged.program().statusItem.item();
     ASSERT_NE(item, nullptr);
     EXPECT_FALSE(item->icon().isNull());
     EXPECT_TRUE(item->icon().isMask());
@@ -150,7 +152,7 @@ TEST(TryRun, StartsTheProgramOpensThePanelAndSwitchesToTheTabTyped) {
     for (const MenuItem& line : item->menu()) titles.push_back(line.title);
     EXPECT_TRUE(holds(titles, "Inbox (3)  ·  mail.example.com")) << ::testing::PrintToString(titles);
     EXPECT_TRUE(holds(titles, "Notes.txt  ·  TextEdit"));
-    EXPECT_EQ(StatusItemController::shared().pinsByTag().size(), 3u);
+    EXPECT_EQ(staged.program().statusItem.pinsByTag().size(), 3u);
 
     staged.run->typed("type 4412");
     staged.run->typed("key return");
@@ -160,7 +162,7 @@ TEST(TryRun, StartsTheProgramOpensThePanelAndSwitchesToTheTabTyped) {
     const auto& brave = staged.browser("com.brave.Browser");
     EXPECT_TRUE(holds(brave.journal(), "Selected tab 2 of ")) << ::testing::PrintToString(brave.journal());
     EXPECT_TRUE(holds(staged.mac->desktop().journal(), "Raised window")) << ::testing::PrintToString(staged.mac->desktop().journal());
-    EXPECT_FALSE(PanelController::shared().isShown());
+    EXPECT_FALSE(staged.program().panel.isShown());
     for (const char* picture : {"01-panel.png", "02-type-4412.png", "03-key-return.png"})
         EXPECT_TRUE(std::filesystem::file_size(staged.folder / "pictures" / picture) > 0) << picture;
     staged.end();
@@ -171,14 +173,14 @@ TEST(TryRun, StartsTheProgramOpensThePanelAndSwitchesToTheTabTyped) {
 TEST(TryRun, TheSwitchersCardsShowPicturesAndSpaceZoomsThePickedOne) {
     StagedRun staged;
     ASSERT_TRUE(staged.started);
-    WindowSwitcher& switcher = WindowSwitcher::shared();
+    WindowSwitcher& switcher = staged.program().switcher;
     auto pictured = [&] {
         auto picked = switcher.model.picked();
-        return switcher.isOpen() && picked && WindowPictures::shared().image(picked->id()) != nullptr;
+        return switcher.isOpen() && picked && staged.program().pictures.image(picked->id()) != nullptr;
     };
     ASSERT_TRUE(staged.steps({"switcher"}, pictured));
     std::size_t withPictures = 0;
-    for (const auto& card : switcher.model.cards()) withPictures += WindowPictures::shared().image(card.id()) != nullptr;
+    for (const auto& card : switcher.model.cards()) withPictures += staged.program().pictures.image(card.id()) != nullptr;
     EXPECT_GE(withPictures, 10u) << "of " << switcher.model.cards().size() << " cards";
 
     ASSERT_TRUE(staged.steps({"key space"}, [&] { return switcher.model.isZoomed(); }));
@@ -195,7 +197,7 @@ TEST(TryRun, TheSwitchersCardsShowPicturesAndSpaceZoomsThePickedOne) {
 TEST(TryRun, ASwipeOpensTheSwitcherAndLiftingSwitches) {
     StagedRun staged;
     ASSERT_TRUE(staged.started);
-    WindowSwitcher& switcher = WindowSwitcher::shared();
+    WindowSwitcher& switcher = staged.program().switcher;
     ASSERT_TRUE(staged.steps({"swipe 3 right"}, [&] { return switcher.isOpen(); }));
     staged.settle();
     ASSERT_TRUE(switcher.isOpen());
@@ -216,7 +218,7 @@ TEST(TryRun, HoldingTheNextWindowShortcutRepeats) {
     StagedRun staged;
     ASSERT_TRUE(staged.started);
     staged.mac->desktop().clearJournal();
-    ASSERT_TRUE(staged.steps({"hold next"}, [] { return WindowChain::shared().isShowing(); }));
+    ASSERT_TRUE(staged.steps({"hold next"}, [&] { return staged.program().chain.isShowing(); }));
     staged.settle();
     const auto journal = staged.mac->desktop().journal();
     const auto raised = std::count_if(journal.begin(), journal.end(), [](const std::string& line) {
@@ -263,7 +265,7 @@ TEST(TryRun, ReopeningAClosedTabAndOpenInNextAccountOpenTabsInTheBrowser) {
 TEST(TryRun, TypingAfterThePanelWasHiddenAndShownReachesItsField) {
     StagedRun staged;
     ASSERT_TRUE(staged.started);
-    PanelController& panel = PanelController::shared();
+    PanelController& panel = staged.program().panel;
     ASSERT_TRUE(staged.steps({"key escape"}, [&] { return !panel.isShown(); }));
     ASSERT_TRUE(staged.steps({"panel", "type porto"}, [&] { return panel.model->query() == "porto"; }));
     ASSERT_TRUE(staged.steps({"key escape"}, [&] { return panel.model->query().empty() || !panel.isShown(); }));

@@ -61,6 +61,7 @@ private:
 
 class FaviconReaderTest : public sim::DesktopFixture {
 protected:
+    BrowserRegistry registry;
     std::string support() const { return (home / "Library/Application Support").string(); }
     std::string databasePath(const std::string& dataFolder, const std::string& profile) const {
         return support() + "/" + dataFolder + "/" + profile + "/Favicons";
@@ -175,7 +176,7 @@ TEST(FaviconReaderDecisions, ThePreferredDatabaseTradesPlacesWithTheFirst) {
 }
 
 TEST_F(FaviconReaderTest, TheListingOfDatabasesIsKeptForAMinute) {
-    FaviconReader reader;
+    FaviconReader reader{registry};
     FaviconDatabase chrome(databasePath("Google/Chrome", "Profile 1"));
     chrome.add("https://a.test/", "chrome");
     EXPECT_EQ(icon(reader, "https://a.test/", "a.test"), bytesOf("chrome32"));
@@ -189,7 +190,7 @@ TEST_F(FaviconReaderTest, TheListingOfDatabasesIsKeptForAMinute) {
 }
 
 TEST_F(FaviconReaderTest, TheTabsOwnProfileIsSearchedFirst) {
-    FaviconReader reader;
+    FaviconReader reader{registry};
     FaviconDatabase first(databasePath("Google/Chrome", "Default"));
     first.add("https://a.test/", "default");
     std::string own = databasePath("Google/Chrome", "Profile 3");
@@ -219,7 +220,7 @@ TEST_F(FaviconReaderTest, TheRealDatabaseGivesThePagesThirtyTwoPixelIcon) {
     sqlite3_close(database);
     ASSERT_TRUE(page.starts_with("http://127.0.0.1:")) << page;
 
-    FaviconReader reader;
+    FaviconReader reader{registry};
     auto found = icon(reader, page, "127.0.0.1");
     ASSERT_TRUE(found);
     ASSERT_GE(found->size(), 24u);

@@ -25,7 +25,8 @@ std::optional<Image> decodeForTest(std::span<const std::uint8_t> bytes) {
 class FaviconsTest : public sim::DesktopFixture {
 protected:
     FaviconsTest()
-        : favicons(decodeForTest, [this](std::string host) { return answer(std::move(host)); }) {}
+        : favicons(decodeForTest, [this](std::string host) { return answer(std::move(host)); },
+                   std::make_unique<FaviconReader>(registry)) {}
 
     Task<std::optional<Bytes>> answer(std::string host) {
         requests.push_back(host);
@@ -35,7 +36,7 @@ protected:
 
     // A tab of Chrome's first profile.
     BrowserTab tab(std::string url, bool isPrivate = false, std::string bundleID = "com.google.Chrome") {
-        return BrowserTab{.browser = *BrowserRegistry::shared().kind(bundleID),
+        return BrowserTab{.browser = *registry.kind(bundleID),
                           .url = std::move(url),
                           .isPrivate = isPrivate,
                           .profile = Profile{.browser = bundleID, .directory = "Default", .name = "Person 1"}};
@@ -65,6 +66,7 @@ protected:
 
     std::map<std::string, Bytes> site;
     std::vector<std::string> requests;
+    BrowserRegistry registry;
     Favicons favicons;
 };
 

@@ -71,14 +71,15 @@ std::filesystem::path freshHome() {
     return home;
 }
 
-// The program's own parts, which live as long as the process.
-struct Started {
-    ProcessLaunchSteps steps;
-    ProcessShortcutTargets targets;
-    AppDelegate delegate{steps, targets, []() -> const HotkeyCenter::Bindings& { return HotkeyCenter::shared().bindings(); }};
-};
-
 }  // namespace
+
+// The program's start-up, which builds the program's parts; they live as long as the process.
+struct LaunchedProgram::Started {
+    ProcessLaunchSteps steps;
+    ProcessShortcutTargets targets{steps};
+    AppDelegate delegate{steps, targets,
+                         [this]() -> const HotkeyCenter::Bindings& { return steps.program().hotkeys.bindings(); }};
+};
 
 LaunchedProgram& LaunchedProgram::shared() {
     static LaunchedProgram* const program = [] {
@@ -98,7 +99,7 @@ LaunchedProgram::LaunchedProgram() : simMac(freshHome()) {
     prepareHome();
     bringToFront(chrome().pid());
 
-    static Started* const started = new Started;
+    started = new Started;
     started->delegate.applicationDidFinishLaunching();
     wait(1);
 
@@ -128,7 +129,7 @@ int LaunchedProgram::textEditPid() {
 }
 
 bool LaunchedProgram::press(HotkeyCenter::Target target) {
-    HotkeyCenter& hotkeys = HotkeyCenter::shared();
+    HotkeyCenter& hotkeys = program().hotkeys;
     for (const auto& [registered, hotkey] : HotkeyCenter::registrations(hotkeys.bindings(), hotkeys.pinsEnabled())) {
         if (registered != target) continue;
         const auto modifiers = HotkeyCenter::carbonModifiers(hotkey.modifiers);
@@ -174,13 +175,14 @@ std::size_t LaunchedProgram::readsOfChrome() {
     }));
 }
 
-TabStore& LaunchedProgram::tabs() { return TabStore::shared(); }
-PinStore& LaunchedProgram::pins() { return PinStore::shared(); }
-AppWindowStore& LaunchedProgram::appWindows() { return AppWindowStore::shared(); }
-WindowChain& LaunchedProgram::chain() { return WindowChain::shared(); }
-PanelController& LaunchedProgram::panel() { return PanelController::shared(); }
-Favicons& LaunchedProgram::favicons() { return Favicons::shared(); }
-QtStatusItem* LaunchedProgram::statusItem() { return StatusItemController::shared().item(); }
+Program& LaunchedProgram::program() { return started->steps.program(); }
+TabStore& LaunchedProgram::tabs() { return program().tabs; }
+PinStore& LaunchedProgram::pins() { return program().pins; }
+AppWindowStore& LaunchedProgram::appWindows() { return program().appWindows; }
+WindowChain& LaunchedProgram::chain() { return program().chain; }
+PanelController& LaunchedProgram::panel() { return program().panel; }
+Favicons& LaunchedProgram::favicons() { return program().favicons; }
+QtStatusItem* LaunchedProgram::statusItem() { return program().statusItem.item(); }
 OwnWindow* LaunchedProgram::settingsWindow() { return SettingsOpener::window(); }
 
 }  // namespace norvale::testing

@@ -32,6 +32,7 @@ class Favicons;
 class OwnWindow;
 class PanelController;
 class PinStore;
+class Program;
 class QtStatusItem;
 class TabStore;
 class WindowChain;
@@ -76,7 +77,8 @@ public:
     // How many times the program read Chrome's tabs so far.
     std::size_t readsOfChrome();
 
-    // The program's stores and windows, where the program keeps them.
+    // The program's parts as its start-up built them, and its stores and windows among them.
+    Program& program();
     TabStore& tabs();
     PinStore& pins();
     AppWindowStore& appWindows();
@@ -87,11 +89,14 @@ public:
     OwnWindow* settingsWindow();
 
 private:
+    struct Started;
+
     LaunchedProgram();
     void prepareHome();
 
     TestLoop testLoop;
     sim::SimMac simMac;
+    Started* started = nullptr;
     AtStart start;
 };
 

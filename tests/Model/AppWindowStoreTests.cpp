@@ -311,7 +311,7 @@ TEST_F(AppWindowStoreTest, TheWindowServerTellsWhichNumbersStillExist) {
 
 TEST_F(AppWindowStoreTest, TheSettingsListHasEveryRegularAppButBrowsersAndThisProgramExcludedOnesIncluded) {
     Strings names;
-    for (const auto& app : AppWindowStore::listableApps()) names.push_back(app.name);
+    for (const auto& app : store.listableApps()) names.push_back(app.name);
     EXPECT_EQ(names, (Strings{"Idle", "Ledger", "Notepad", "Sketch", "tool", "Writer"}));
 }
 

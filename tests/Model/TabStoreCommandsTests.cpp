@@ -106,7 +106,7 @@ protected:
     Permissions permissions{registry, CheckRun::picturesAllowed};
     GoogleAccountBook accounts;
     ClosedTabStore closedTabs{UserDefaults::app()};
-    TabStore store{registry, detection, permissions, TabStore::makeSource, accounts, closedTabs};
+    TabStore store{registry, detection, permissions, TabStore::sourcesOver(detection), accounts, closedTabs};
 };
 
 TEST_F(TabStoreCommands, TheSceneReadsIntoOneList) {
@@ -188,7 +188,7 @@ TEST_F(TabStoreCommands, OpeningAPageInABrowserTheMacDoesntHaveFailsNamingIt) {
     };
     for (const BrowserKind& kind : missing) {
         SCOPED_TRACE(kind.name);
-        auto source = TabStore::makeSource(kind);
+        auto source = TabStore::sourcesOver(detection)(kind);
         ASSERT_TRUE(source);
         std::optional<BrowserSource::Result<void>> opened;
         finish([](std::shared_ptr<BrowserSource> source, auto& out) -> Task<void> {

@@ -69,7 +69,7 @@ protected:
         EXPECT_TRUE(stored);
         if (stored) UserDefaults::app().set(ClosedTabStore::kDefaultsKey, PlistValue(*stored));
         closedTabs.emplace(UserDefaults::app());
-        store.emplace(registry, detection, permissions, TabStore::makeSource, accounts, *closedTabs);
+        store.emplace(registry, detection, permissions, TabStore::sourcesOver(detection), accounts, *closedTabs);
         store->connect({.savedWindows = &savedWindows});
         finish(store->refresh());
         mac.scripting().clearReceived();

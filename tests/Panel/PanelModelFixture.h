@@ -97,7 +97,8 @@ protected:
                                 }};
     // Tests never go online: a site asked for its icon has none.
     Favicons favicons{[](std::span<const std::uint8_t>) -> std::optional<Image> { return std::nullopt; },
-                      [](std::string) -> Task<std::optional<Favicons::Bytes>> { co_return std::nullopt; }};
+                      [](std::string) -> Task<std::optional<Favicons::Bytes>> { co_return std::nullopt; },
+                      std::make_unique<FaviconReader>(registry)};
     double clock = 1000;
     std::vector<std::string> lines;
     Measure measure{true, [this] { return clock; }, [this](const std::string& line) { lines.push_back(line); }};

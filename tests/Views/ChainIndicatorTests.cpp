@@ -2,10 +2,13 @@
 
 #include "Model/AppWindow.h"
 #include "Platform/DesktopFixture.h"
+#include "Platform/Platform.h"
 #include "Platform/Qt/SnapshotRegistry.h"
 #include "Switcher/Views/ChainIcon.h"
 #include "Switcher/Views/ChainIndicatorSnapshots.h"
 #include "Switcher/Views/ChainIndicatorWindow.h"
+#include "System/HotkeyCenter.h"
+#include "System/UserDefaults.h"
 #include "Views/GlassView.h"
 
 #include <QImage>
@@ -55,6 +58,7 @@ protected:
         chain.rows = [this] { return rows; };
         chain.raise = [](PanelModel::Item) -> Task<void> { co_return; };
         chain.makePanel = &ChainIndicatorWindow::make;
+        chain.bindings = [this] { return hotkeys.bindings(); };
     }
 
     void addWindows(std::size_t count) {
@@ -73,6 +77,7 @@ protected:
 
     ChainIndicatorWindow& window() { return *dynamic_cast<ChainIndicatorWindow*>(chain.indicator()); }
 
+    HotkeyCenter hotkeys{UserDefaults::app(), platform::hotKeys()};
     WindowChain chain;
     std::vector<PanelModel::Item> rows;
 };

@@ -13,10 +13,12 @@
 
 namespace norvale {
 
-StatusItemController& StatusItemController::shared() {
-    static StatusItemController controller;
-    return controller;
-}
+StatusItemController::StatusItemController(Parts parts)
+    : settings(std::move(parts.settings)),
+      hotkeys(parts.hotkeys),
+      panel(parts.panel),
+      pinStore(parts.pins),
+      updater(parts.updater) {}
 
 void StatusItemController::start() {
     if (statusItem) return;
@@ -28,15 +30,14 @@ void StatusItemController::start() {
 }
 
 MenuBarMenu::State StatusItemController::state() const {
-    HotkeyCenter& hotkeys = HotkeyCenter::shared();
     MenuBarMenu::State state;
     const auto& bindings = hotkeys.bindings();
     if (auto found = bindings.find(HotkeyCenter::Target::panel()); found != bindings.end())
         state.panel = MenuBarMenu::Shortcut::of(found->second);
     if (auto found = bindings.find(HotkeyCenter::Target::back()); found != bindings.end())
         state.back = MenuBarMenu::Shortcut::of(found->second);
-    PanelModel& model = *PanelController::shared().model;
-    for (const Pin& pin : PinStore::shared().pins()) {
+    PanelModel& model = *panel.model;
+    for (const Pin& pin : pinStore.pins()) {
         // A window pin goes by the title its panel row shows; a tab pin by the title saved with it.
         std::string title = pin.isWindow() ? model.title(PanelModel::Item{PanelModel::Item::PinRow{pin, std::nullopt}})
                                            : pin.title;
@@ -45,14 +46,14 @@ MenuBarMenu::State StatusItemController::state() const {
     for (int slot = 1; slot <= 9; ++slot)
         if (hotkeys.isRegistered(HotkeyCenter::Target::pin(slot))) state.registeredPinSlots.insert(slot);
     state.updatesConfigured = Updater::isConfigured();
-    state.availableVersion = Updater::shared().availableVersion();
+    state.availableVersion = updater.availableVersion();
     return state;
 }
 
 void StatusItemController::menuNeedsUpdate() {
     if (!statusItem) return;
     pins.clear();
-    const auto& stored = PinStore::shared().pins();
+    const auto& stored = pinStore.pins();
     for (std::size_t i = 0; i < stored.size(); ++i) pins.emplace(static_cast<int>(i), stored[i]);
     std::vector<MenuItem> items;
     for (const MenuBarMenu::Line& line : MenuBarMenu::lines(state())) {
@@ -78,16 +79,16 @@ void StatusItemController::perform(MenuBarMenu::Action action, int tag) {
     case Action::none: return;
     case Action::openPanel:
         // After the menu has closed, so the panel takes the keyboard from no one.
-        MainLoop::current().post([] { PanelController::shared().show(); });
+        MainLoop::current().post([this] { panel.show(); });
         return;
-    case Action::goBack: MainLoop::current().post([] { PanelController::shared().goBack(); }); return;
+    case Action::goBack: MainLoop::current().post([this] { panel.goBack(); }); return;
     case Action::openPin:
-        if (auto found = pins.find(tag); found != pins.end()) PanelController::shared().model->open(found->second);
+        if (auto found = pins.find(tag); found != pins.end()) panel.model->open(found->second);
         return;
     case Action::checkForUpdates:
         if (!Updater::isConfigured()) return;
         platform::application().activateIgnoringOtherApps();
-        Updater::shared().controller().checkForUpdates();
+        updater.controller().checkForUpdates();
         return;
     case Action::openSettings: settings.open(); return;
     case Action::openPermissions: settings.openPermissions(); return;

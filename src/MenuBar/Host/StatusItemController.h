@@ -16,6 +16,11 @@
 
 namespace norvale {
 
+class HotkeyCenter;
+class PanelController;
+class PinStore;
+class Updater;
+
 class StatusItemController {
 public:
     // The settings window lives above this layer; the composition root says how to open it, on its
@@ -25,7 +30,18 @@ public:
         std::function<void()> openPermissions = [] {};
     };
 
-    static StatusItemController& shared();
+    // What the menu shows and runs.
+    struct Parts {
+        HotkeyCenter& hotkeys;
+        PanelController& panel;
+        PinStore& pins;
+        Updater& updater;
+        Settings settings;
+    };
+
+    explicit StatusItemController(Parts parts);
+    StatusItemController(const StatusItemController&) = delete;
+    StatusItemController& operator=(const StatusItemController&) = delete;
 
     // Makes the item and gives it its image and its (still empty) menu. Later calls do nothing.
     void start();
@@ -45,6 +61,10 @@ public:
     Settings settings;
 
 private:
+    HotkeyCenter& hotkeys;
+    PanelController& panel;
+    PinStore& pinStore;
+    Updater& updater;
     // Owned by the application, so that its menu goes while the window system is still there.
     QPointer<QtStatusItem> statusItem;
     std::map<int, Pin> pins;

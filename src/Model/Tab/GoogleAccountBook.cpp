@@ -18,11 +18,6 @@ std::optional<GoogleAccount> evidence(const BrowserTab& tab) {
 
 }  // namespace
 
-GoogleAccountBook& GoogleAccountBook::shared() {
-    static GoogleAccountBook book;
-    return book;
-}
-
 std::vector<BrowserTab> GoogleAccountBook::resolve(std::vector<BrowserTab> tabs) {
     for (const auto& tab : tabs) {
         auto account = evidence(tab);

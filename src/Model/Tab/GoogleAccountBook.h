@@ -20,8 +20,6 @@ namespace norvale {
 // lives in memory for the life of the process. Main thread only.
 class GoogleAccountBook {
 public:
-    static GoogleAccountBook& shared();
-
     // Learns from every tab first, so an early tab profits from a pair a later tab shows, then gives each
     // tab its account; tabs off Google pages come back with none. The tabs are filled in place.
     std::vector<BrowserTab> resolve(std::vector<BrowserTab> tabs);

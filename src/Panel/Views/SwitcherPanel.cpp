@@ -1,12 +1,6 @@
 #include "Panel/Views/SwitcherPanel.h"
 
-#include "Browsers/Favicons.h"
-#include "Model/InstalledApps.h"
-#include "Model/PinStore.h"
-#include "Model/TabStore.h"
-#include "Panel/Measure.h"
 #include "Panel/MenuPanel.h"
-#include "Panel/PanelController.h"
 #include "Panel/Views/RowMenu.h"
 #include "Panel/Views/ScrollViewLookup.h"
 #include "Platform/Qt/QtAnimation.h"
@@ -96,17 +90,6 @@ std::unique_ptr<PanelWindow> SwitcherPanel::makeSearchPanel(SwitcherView::Parts 
     stack->addWidget(panel->view);
     panel->setContentView(panel->glass);
     return panel;
-}
-
-SwitcherView::Parts SwitcherPanel::sharedParts(std::function<void()> openPermissions) {
-    return SwitcherView::Parts{.model = PanelController::shared().model,
-                               .store = TabStore::shared(),
-                               .favicons = Favicons::shared(),
-                               .pins = PinStore::shared(),
-                               .installed = InstalledApps::shared(),
-                               .measure = Measure::shared(),
-                               .fit = [](double height, bool animated) { PanelController::shared().fit(height, animated); },
-                               .openPermissions = std::move(openPermissions)};
 }
 
 void SwitcherPanel::enter(double seconds, double fromScale) {

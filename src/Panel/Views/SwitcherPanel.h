@@ -26,9 +26,6 @@ public:
     // with the search view drawn over it.
     static std::unique_ptr<PanelWindow> makeSearchPanel();
     static std::unique_ptr<PanelWindow> makeSearchPanel(SwitcherView::Parts parts);
-    // The search view's parts over the process's own model, stores and controller. The settings window
-    // sits in a layer above, so the caller hands in what opens it.
-    static SwitcherView::Parts sharedParts(std::function<void()> openPermissions);
 
     SwitcherView* searchView() const { return view; }
 

@@ -76,7 +76,8 @@ private:
     SimMultitouch multitouchService;
     SimDevices devicesService;
     SimUpdateFramework updateService;
-    SimUnifiedLog unifiedLogService;
+    // What the program's log wrote is what the system's log reads back.
+    SimUnifiedLog unifiedLogService{LogStore::shared()};
 };
 
 }  // namespace norvale::sim

@@ -15,7 +15,7 @@ namespace norvale::sim {
 
 class SimUnifiedLog final : public UnifiedLog {
 public:
-    explicit SimUnifiedLog(const LogStore& written = LogStore::shared()) : written(written) {}
+    explicit SimUnifiedLog(const LogStore& written) : written(written) {}
 
     std::expected<std::vector<Entry>, Failure> currentProcessEntries(double since,
                                                                      std::string_view subsystem) const override;

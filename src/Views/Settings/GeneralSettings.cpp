@@ -102,7 +102,7 @@ void GeneralSettings::build() {
                      "Settings: under the other apps’ windows switch"));
 
     if (showsAppWindowsState) {
-        const std::vector<RunningApp> apps = AppWindowStore::listableApps();
+        const std::vector<RunningApp> apps = services.appWindows.listableApps();
         if (!apps.empty()) {
             const auto names = AppNames::distinct(apps);
             auto* list = addSection(norvale::tr("Apps whose windows are listed", "Settings: over the list of running apps"));

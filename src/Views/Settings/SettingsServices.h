@@ -1,7 +1,8 @@
 #pragma once
 
 // What the settings pages read and drive: the program's stores and services, handed in as one bundle so
-// that a test builds the window over stores of its own. `shared` is the process's own instances.
+// that a test builds the window over stores of its own. `shared` is the program's, as its composition root
+// installed them.
 
 #include "Browsers/BrowserSetup.h"
 #include "Model/Pin.h"

@@ -2,7 +2,7 @@
 
 // What the welcome's steps read and change: the program's defaults, the permission tracker, the global
 // shortcuts, the browser setup's readers, the profile folders, and the recently used tabs.
-// The program hands in its shared stores; a test hands in its own.
+// The program's composition root builds the program's; a test hands in its own.
 
 #include "Browsers/BrowserSetup.h"
 
@@ -26,7 +26,7 @@ struct WelcomeServices {
     // The browsers of the tabs, most recently used first, one bundle identifier per tab.
     std::function<std::vector<std::string>()> recentBrowsers;
 
-    // The process's own stores.
+    // The program's, as its composition root installed them.
     static WelcomeServices shared();
 };
 
