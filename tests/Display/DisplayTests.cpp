@@ -281,12 +281,21 @@ TEST_F(Display, TheSwitchersZoomStandsOverItsGrid) {
         for (const auto& shown : server().windows()) count += shown.frame == QRect(QPoint(0, 0), kScreen);
         return count;
     };
-    // The backdrop covers the screen already; the zoom is a second window as large.
+    // The backdrop covers the screen already; the zoom is a second window as large. Its large picture
+    // fills the middle of the screen with the window's one colour, where the grid had cards and gaps.
     const QRect middle(kScreen.width() / 2 - 100, kScreen.height() / 2 - 100, 200, 200);
+    const auto oneColour = [&](const QImage& image) {
+        const QRgb centre = image.pixel(middle.center());
+        int same = 0;
+        for (int y = middle.top(); y <= middle.bottom(); ++y)
+            for (int x = middle.left(); x <= middle.right(); ++x) same += image.pixel(x, y) == centre;
+        return same > middle.width() * middle.height() * 95 / 100;
+    };
+    ASSERT_FALSE(oneColour(before));
     QImage zoomed;
     EXPECT_TRUE(eventually([&] {
         zoomed = grab("zoom");
-        return covering() == 2 && pixelsChanged(before, zoomed, middle) > 20000;
+        return covering() == 2 && oneColour(zoomed);
     })) << "Space did not zoom";
     EXPECT_GT(meanLightness(zoomed, beside), 0.5 * meanLightness(before, beside)) << "the grid is hidden behind the zoom";
 }

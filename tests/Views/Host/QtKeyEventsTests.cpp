@@ -137,7 +137,8 @@ TEST_F(QtKeyEventsTest, APoppedUpMenuKeepsItsKeysFromTheMonitors) {
     QTest::keyRelease(&menu, Qt::Key_Shift);
     QTest::keyClick(&menu, Qt::Key_Escape);
     EXPECT_TRUE(heardOf(EventType::keyDown).empty());
-    EXPECT_TRUE(heardOf(EventType::keyUp).empty());
+    // Escape's release comes once its press has closed the menu.
+    for (const Event& up : heardOf(EventType::keyUp)) EXPECT_EQ(up.keyCode, 53);
     EXPECT_EQ(heardOf(EventType::flagsChanged).size(), 2u);
     EXPECT_FALSE(menu.isVisible()) << "Escape reached the menu and closed it";
 
