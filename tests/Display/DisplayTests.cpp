@@ -256,6 +256,50 @@ TEST_F(Display, ClosingItsWindowsLeavesTheProgramRunningAndAnsweringThePanelShor
     EXPECT_FALSE(run->said("Norvale quit"));
 }
 
+// Space zooms the switcher's picked card over its grid: without a compositor to blend the zoom's clear
+// window with what stands beneath it, the cards around the large picture still show.
+TEST_F(Display, TheSwitchersZoomStandsOverItsGrid) {
+    start();
+    run->step("switcher");
+    const auto switcher = [&] {
+        return window([](const XServer::Window& shown) { return shown.frame.width() > 750 && shown.frame.width() < kScreen.width(); });
+    };
+    ASSERT_TRUE(eventually([&] { return switcher() && server().focus() == switcher()->id; })) << "no switcher";
+    // Beside the zoom's large picture, which keeps 28 points of frame and a quarter of the screen's width
+    // free: the first column of cards, below the search line.
+    const QRect grid = switcher()->frame;
+    const QRect beside(grid.left() + 30, grid.top() + 100, 100, 160);
+    QImage before;
+    ASSERT_TRUE(eventually([&] {
+        before = grab("switcher");
+        return meanLightness(before, beside) > 40;
+    })) << "the cards are not drawn";
+
+    run->step("key space");
+    const auto covering = [&] {
+        int count = 0;
+        for (const auto& shown : server().windows()) count += shown.frame == QRect(QPoint(0, 0), kScreen);
+        return count;
+    };
+    // The backdrop covers the screen already; the zoom is a second window as large. Its large picture
+    // fills the middle of the screen with the window's one colour, where the grid had cards and gaps.
+    const QRect middle(kScreen.width() / 2 - 100, kScreen.height() / 2 - 100, 200, 200);
+    const auto oneColour = [&](const QImage& image) {
+        const QRgb centre = image.pixel(middle.center());
+        int same = 0;
+        for (int y = middle.top(); y <= middle.bottom(); ++y)
+            for (int x = middle.left(); x <= middle.right(); ++x) same += image.pixel(x, y) == centre;
+        return same > middle.width() * middle.height() * 95 / 100;
+    };
+    ASSERT_FALSE(oneColour(before));
+    QImage zoomed;
+    EXPECT_TRUE(eventually([&] {
+        zoomed = grab("zoom");
+        return covering() == 2 && oneColour(zoomed);
+    })) << "Space did not zoom";
+    EXPECT_GT(meanLightness(zoomed, beside), 0.5 * meanLightness(before, beside)) << "the grid is hidden behind the zoom";
+}
+
 // A real screen larger than the simulated Mac's: the program's windows stand on the Mac's screen, which
 // lies at its top-left, wherever the larger screen would have them.
 class LargerDisplay : public Display {

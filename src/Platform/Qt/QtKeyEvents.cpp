@@ -1,5 +1,6 @@
 #include "Platform/Qt/QtKeyEvents.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QWidget>
 #include <QWindow>
@@ -116,7 +117,12 @@ std::optional<Event> QtKeyEvents::event(const QKeyEvent& key) {
 
 bool QtKeyEvents::swallowed(const QKeyEvent& key) {
     auto converted = event(key);
-    return converted && !deliver(*converted);
+    if (!converted) return false;
+    // A menu the toolkit popped up has the keyboard while it is open, as a menu being tracked has it on the
+    // Mac: its keys are the menu's alone and no monitor sees them. A modifier held or let go meanwhile
+    // still changes what the keyboard holds.
+    if (QApplication::activePopupWidget() && converted->type != EventType::flagsChanged) return false;
+    return !deliver(*converted);
 }
 
 bool QtKeyEvents::isSameDelivery(const QEvent* event, QObject* watched) const {

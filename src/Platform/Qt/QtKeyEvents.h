@@ -4,7 +4,8 @@
 // expects them, as the system delivers them, first at its local key and flags monitors (the panel's keys,
 // its actions menu, the shortcut recorders), as the system's key codes and modifier flags. This filter
 // sits in front of every window of the application: each key press and release is told to `deliver`
-// once, before any view or shortcut sees it, and a monitor that swallows it keeps it from Qt too.
+// once, before any view or shortcut sees it, and a monitor that swallows it keeps it from Qt too. While a
+// popped-up menu is open its keys are its own.
 //
 // Qt names the keys as a Mac keyboard engraves them for the US layout (Qt's key is the character, so the
 // key code is where that character sits there). Its modifiers stand as Qt itself maps them on a Mac:

@@ -5,8 +5,11 @@
 #include "Platform/Qt/QtWindowOrder.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -65,7 +68,15 @@ void QtPanel::setFrame(const Rect& frame) {
     if (content) content->setGeometry(rect());
 }
 
+bool QtPanel::standsOnScreenBeneath(bool clear, std::string_view platform) { return clear && platform == "xcb"; }
+
 void QtPanel::orderFront() {
+    if (!isVisible() && standsOnScreenBeneath(panelOptions.clear, QGuiApplication::platformName().toStdString())) {
+        QScreen* shown = QGuiApplication::screenAt(geometry().center());
+        if (!shown) shown = QGuiApplication::primaryScreen();
+        const QRect area = geometry().translated(-shown->geometry().topLeft());
+        beneath = shown->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    }
     show();
     raise();
     QtWindowOrder::shared().front(this, panelOptions.level);
@@ -82,6 +93,11 @@ void QtPanel::orderOut() {
     madeKey = false;
     for (QtPanel* child : children) child->orderOut();
     hide();
+    beneath = QPixmap();
+}
+
+void QtPanel::paintEvent(QPaintEvent*) {
+    if (!beneath.isNull()) QPainter(this).drawPixmap(rect(), beneath);
 }
 
 void QtPanel::addChildWindow(QtPanel* child) {

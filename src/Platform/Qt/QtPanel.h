@@ -7,13 +7,16 @@
 // Its view draws the whole panel: the material and everything on it. The panel is opaque, as the material
 // is on a display without a compositor (plain X, offscreen), and its view gives it its shape (the glass's
 // rounded corners) through the window's mask. Only a clear panel (the switcher's backdrops, its zoom) lets
-// the desktop show where its view draws nothing, and that only where a compositor blends windows.
+// what lies beneath show where its view draws nothing. On X, where windows are opaque unless a compositor
+// blends them, a clear panel stands on a picture of the screen beneath it, taken as it is ordered front.
 
 #include "Platform/Geometry.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace norvale {
@@ -62,8 +65,13 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Whether a panel stands on a picture of the screen beneath it on the named Qt platform: a clear one on
+    // X. Offscreen, the staged run's own picture of the screen blends the windows.
+    static bool standsOnScreenBeneath(bool clear, std::string_view platform);
+
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -72,6 +80,8 @@ private:
     // Made key since it was last ordered out; a panel only ordered front never takes the keyboard.
     bool madeKey = false;
     QWidget* content = nullptr;
+    // The screen beneath, while shown, where the panel stands on it.
+    QPixmap beneath;
     QtPanel* parentPanel = nullptr;
     std::vector<QtPanel*> children;
 };

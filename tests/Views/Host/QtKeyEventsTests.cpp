@@ -3,7 +3,9 @@
 #include "Platform/DesktopFixture.h"
 #include "Platform/Events.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
@@ -117,6 +119,31 @@ TEST_F(QtKeyEventsTest, AKeyAMonitorSwallowsReachesNoWidgetNorShortcut) {
     QTest::keyClick(field, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(shortcutFired, 1) << "a key the monitors let go still fires the window's shortcut";
     EXPECT_EQ(heardOf(EventType::keyDown).size(), 3u) << "and the monitors heard it before the shortcut";
+}
+
+// A context menu popped up over the window has the keyboard: Escape and the arrows are the menu's, even
+// with a monitor that would swallow them; a modifier held meanwhile is still heard.
+TEST_F(QtKeyEventsTest, APoppedUpMenuKeepsItsKeysFromTheMonitors) {
+    QMenu menu(window.get());
+    menu.addAction("Close Tab");
+    menu.addAction("Copy Link");
+    menu.popup(window->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+    swallowKeyCode = 53;  // Escape
+
+    QTest::keyClick(&menu, Qt::Key_Down);
+    QTest::keyPress(&menu, Qt::Key_Shift);
+    QTest::keyRelease(&menu, Qt::Key_Shift);
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    EXPECT_TRUE(heardOf(EventType::keyDown).empty());
+    // Escape's release comes once its press has closed the menu.
+    for (const Event& up : heardOf(EventType::keyUp)) EXPECT_EQ(up.keyCode, 53);
+    EXPECT_EQ(heardOf(EventType::flagsChanged).size(), 2u);
+    EXPECT_FALSE(menu.isVisible()) << "Escape reached the menu and closed it";
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(heardOf(EventType::keyDown).size(), 1u) << "with the menu gone the monitors hear the keys again";
 }
 
 TEST(QtKeyEventsKeys, KeypadDigitsHaveTheirOwnCodes) {

@@ -113,5 +113,23 @@ TEST(QtPanel, LosingTheKeyboardToAnotherWindowIsReported) {
     EXPECT_EQ(resigned, 1);
 }
 
+// On X a window is opaque unless a compositor blends it, so a clear panel stands on the screen beneath it;
+// opaque panels, and the offscreen picture that blends windows itself, don't need that.
+TEST(QtPanel, OnlyAClearPanelOnXStandsOnTheScreenBeneath) {
+    struct Case {
+        bool clear;
+        const char* platform;
+        bool beneath;
+    };
+    const Case cases[] = {
+        {true, "xcb", true},
+        {false, "xcb", false},
+        {true, "offscreen", false},
+        {false, "offscreen", false},
+        {true, "wayland", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(QtPanel::standsOnScreenBeneath(c.clear, c.platform), c.beneath) << c.platform << " " << c.clear;
+}
+
 }  // namespace
 }  // namespace norvale
