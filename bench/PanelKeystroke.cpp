@@ -128,7 +128,10 @@ struct Panel {
                                                     .installed = installed,
                                                     .profileAccess = *profileAccess,
                                                     .favicons = favicons,
-                                                    .measure = measure});
+                                                    .measure = measure,
+                                                    .workspace = platform::workspace(),
+                                                    .application = platform::application(),
+                                                    .pasteboard = platform::pasteboard()});
     }
     ~Panel() {
         loop.runUntilIdle();

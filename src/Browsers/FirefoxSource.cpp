@@ -1,6 +1,7 @@
 #include "Browsers/FirefoxSource.h"
 
 #include "Foundation/Files.h"
+#include "Foundation/Settings.h"
 #include "Foundation/Text.h"
 #include "Platform/Accessibility.h"
 #include "Platform/Platform.h"
@@ -232,7 +233,7 @@ FirefoxSource::Pairing FirefoxSource::pair(std::vector<BrowserTab>& tabs, const 
 }
 
 bool FirefoxSource::readsTor() const {
-    return UserDefaults::app().boolean("readTor").value_or(false);
+    return UserDefaults::app().boolean(settings::readTor.key).value_or(settings::readTor.fallback);
 }
 
 std::vector<AXWindow> FirefoxSource::windowsOnScreen() const {

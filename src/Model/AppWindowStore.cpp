@@ -165,7 +165,9 @@ void AppWindowStore::hide(std::int32_t pid) {
     refreshLater();
 }
 
-bool AppWindowStore::enabled() { return UserDefaults::app().boolean(kEnabledKey).value_or(true); }
+bool AppWindowStore::enabled() {
+    return UserDefaults::app().boolean(kEnabledKey).value_or(settings::showAppWindows.fallback);
+}
 
 AppWindowStore::BundleIDs AppWindowStore::excludedApps() { return excludedIn(UserDefaults::app().value(kExcludedKey)); }
 

@@ -12,6 +12,7 @@
 // arrives during a read is dropped, not queued. Main thread only.
 
 #include "Foundation/PlistValue.h"
+#include "Foundation/Settings.h"
 #include "Model/AppWindow.h"
 #include "Model/RunningApp.h"
 #include "Platform/Accessibility.h"
@@ -67,8 +68,8 @@ public:
     static constexpr float kMessagingTimeout = 0.3f;
     // Smaller windows are palettes and strips, not windows worth switching to (unless minimized).
     static constexpr double kMinimumSide = 100;
-    static constexpr std::string_view kEnabledKey = "showAppWindows";
-    static constexpr std::string_view kExcludedKey = "excludedApps";
+    static constexpr std::string_view kEnabledKey = settings::showAppWindows.key;
+    static constexpr std::string_view kExcludedKey = settings::excludedApps.key;
 
     // Made on first use over the process's browser detection and pins, kept for the life of the process.
     static AppWindowStore& shared();

@@ -6,6 +6,7 @@
 // "closedTabs". Main thread only.
 
 #include "Foundation/PlistValue.h"
+#include "Foundation/Settings.h"
 #include "Model/ClosedTab.h"
 #include "Model/Tab/BrowserKind.h"
 #include "Model/Tab/BrowserTab.h"
@@ -25,7 +26,7 @@ public:
     // A stored list that could not be read is kept beside it before the first write replaces it
     // (`KeptValues`), so one bad member from a manual edit or another version doesn't cost the user every
     // entry.
-    static constexpr std::string_view kDefaultsKey = "closedTabs";
+    static constexpr std::string_view kDefaultsKey = settings::closedTabs.key;
 
     // The one store of the process, over the program's own defaults.
     static ClosedTabStore& shared();

@@ -7,6 +7,7 @@
 // One store for the process, main thread only.
 
 #include "Foundation/Json.h"
+#include "Foundation/Settings.h"
 #include "Model/AppWindow.h"
 #include "Model/Pin.h"
 #include "Model/PinnedWindow.h"
@@ -60,7 +61,7 @@ public:
     static constexpr std::size_t kSlots = 9;
     // A stored list that could not be read is copied beside it before the first change writes over it
     // (`KeptValues`), so a list damaged by hand or by another version is not lost outright.
-    static constexpr std::string_view kDefaultsKey = "pins";
+    static constexpr std::string_view kDefaultsKey = settings::pins.key;
 
     // Made on first use over the program's user defaults.
     static PinStore& shared();

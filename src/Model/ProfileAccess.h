@@ -10,6 +10,7 @@
 // `TabStoreLink` of functions, so a test hands in sources of its own.
 
 #include "Browsers/BrowserSource.h"
+#include "Foundation/Settings.h"
 #include "Model/Tab/BrowserKind.h"
 #include "Platform/Defaults.h"
 #include "Runtime/Observed.h"
@@ -45,7 +46,7 @@ public:
         std::function<Task<void>()> refresh;
     };
 
-    static constexpr const char* kDefaultsKey = "profileFolders";
+    static constexpr const char* kDefaultsKey = settings::profileFolders.key;
 
     // Built with the program's defaults, the platform's bookmarks, open panel and application, and the
     // process's tab store.

@@ -11,7 +11,7 @@
 namespace norvale {
 
 Measure& Measure::shared() {
-    static Measure measure(UserDefaults::app().boolean(kDefaultsKey).value_or(false));
+    static Measure measure(UserDefaults::app().boolean(kDefaultsKey).value_or(settings::measure.fallback));
     return measure;
 }
 

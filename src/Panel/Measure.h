@@ -10,6 +10,7 @@
 // With "measure" off every call costs one test of `enabled()`. The line holds the typed text in the
 // clear, which is why the program never turns "measure" on by itself. Main thread only.
 
+#include "Foundation/Settings.h"
 #include "Runtime/MainLoop.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ public:
     using Clock = std::function<double()>;
     using Write = std::function<void(const std::string& line)>;
 
-    static constexpr std::string_view kDefaultsKey = "measure";
+    static constexpr std::string_view kDefaultsKey = settings::measure.key;
     // The loop's other observers of the moment before waiting run first, so the time covers their work.
     static constexpr int kObserverOrder = 2147483647;
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Events.h"
 
+#include <algorithm>
 #include <array>
 
 namespace norvale {
@@ -71,6 +72,30 @@ constexpr std::array normal{
     Row{key::down, optionCommand, Command::movePin, +1},
 };
 
+// The cap of each key the normal table holds, as the system's menus draw it.
+std::string keyCap(std::uint16_t keyCode) {
+    switch (keyCode) {
+    case key::z: return "Z";
+    case key::c: return "C";
+    case key::g: return "G";
+    case key::w: return "W";
+    case key::t: return "T";
+    case key::k: return "K";
+    case key::p: return "P";
+    case key::n: return "N";
+    case key::returnKey: return "↩";
+    case key::tab: return "⇥";
+    case key::escape: return "⎋";
+    case key::pageUp: return "⇞";
+    case key::pageDown: return "⇟";
+    case key::left: return "←";
+    case key::right: return "→";
+    case key::down: return "↓";
+    case key::up: return "↑";
+    default: return {};
+    }
+}
+
 bool matches(const Row& row, std::uint16_t keyCode) {
     if (row.keyCode == key::returnKey) return keyCode == key::returnKey || keyCode == key::keypadEnter;
     return row.keyCode == keyCode;
@@ -99,6 +124,20 @@ std::optional<Row> PanelKeys::decide(State state, std::uint16_t keyCode, std::ui
         if (matches(row, keyCode) && row.modifiers == held) return row;
     }
     return std::nullopt;
+}
+
+std::vector<std::string> PanelKeys::caps(Command command, std::int64_t delta) {
+    auto found = std::ranges::find_if(normal, [&](const Row& row) {
+        return row.command == command && (delta == 0 || row.delta == delta);
+    });
+    if (found == normal.end()) return {};
+    std::vector<std::string> caps;
+    if (found->modifiers & modifier::control) caps.emplace_back("⌃");
+    if (found->modifiers & modifier::option) caps.emplace_back("⌥");
+    if (found->modifiers & modifier::command) caps.emplace_back("⌘");
+    if (found->modifiers & modifier::shift) caps.emplace_back("⇧");
+    caps.push_back(keyCap(found->keyCode));
+    return caps;
 }
 
 bool PanelKeys::swallowsOthers(State state) { return state == State::cycling || state == State::picker; }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace norvale {
 
@@ -44,6 +46,10 @@ public:
     // A key no row of the table matches is swallowed while cycling and in the picker, so that it never
     // reaches the search field; in the other states it goes on.
     static bool swallowsOthers(State state);
+    // The key caps that menus and hints show for a command of the normal table: its modifiers ("⌥", "⌘",
+    // "⇧", in that order), then its key ("P", "↑", "↩"). Of a command that moves, the row that moves by
+    // `delta`. Empty for a command the normal table doesn't hold.
+    static std::vector<std::string> caps(Command command, std::int64_t delta = 0);
 };
 
 }  // namespace norvale

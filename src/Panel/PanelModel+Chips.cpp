@@ -1,6 +1,5 @@
 // The account chips: choosing one, stepping through them with Tab and Shift-Tab, and what an account
-// offers beyond its rows: the profile after it, the other profiles a saved window can reopen in, and
-// bringing it forward when its row runs.
+// offers beyond its rows: the profile after it, and the other profiles a saved window can reopen in.
 
 #include "Panel/PanelModel.h"
 
@@ -83,20 +82,6 @@ std::vector<PanelModel::Destination> PanelModel::otherProfiles(const SavedWindow
         others.push_back(Destination{browser, std::move(profile)});
     }
     return others;
-}
-
-Task<void> PanelModel::bringForward(Account account) {
-    if (auto front = frontTab(account)) {
-        auto activating = store.activate(std::move(*front));
-        co_await std::move(activating);
-        co_return;
-    }
-    // No window of the account is open: a new one in its profile. A browser that refuses shows nothing,
-    // the panel being hidden by now.
-    if (std::shared_ptr<BrowserSource> source = store.source(account.browser)) {
-        auto opening = source->open("", account.profile);
-        co_await std::move(opening);
-    }
 }
 
 }  // namespace norvale

@@ -30,21 +30,26 @@ Origin originOf(const PanelModel::Item& row) {
         if (!profile) return std::nullopt;
         return profile->directory;
     };
-    if (const auto* typed = row.as<PanelModel::Typed>()) {
-        return Origin{typed->account.browser, directoryOf(typed->account.profile)};
-    }
-    if (const auto* entry = row.as<ClosedTab>()) {
-        return Origin{BrowserRegistry::shared().kind(entry->browser), entry->profileDirectory};
-    }
-    if (const auto* pinned = row.as<PanelModel::Item::PinRow>()) {
-        if (pinned->tab) {
-            return Origin{pinned->tab->browser,
-                          pinned->tab->profile ? directoryOf(pinned->tab->profile) : pinned->pin.profileDirectory};
-        }
-        return Origin{BrowserRegistry::shared().kind(pinned->pin.browser), pinned->pin.profileDirectory};
-    }
-    if (std::optional<BrowserTab> tab = row.tab()) return Origin{tab->browser, directoryOf(tab->profile)};
-    return Origin{};
+    auto ofTab = [&](const BrowserTab& tab) { return Origin{tab.browser, directoryOf(tab.profile)}; };
+    using Item = PanelModel::Item;
+    return row.visit(
+        [&](const PanelModel::Typed& typed) {
+            return Origin{typed.account.browser, directoryOf(typed.account.profile)};
+        },
+        [](const ClosedTab& entry) {
+            return Origin{BrowserRegistry::shared().kind(entry.browser), entry.profileDirectory};
+        },
+        [&](const Item::PinRow& pinned) {
+            if (pinned.tab) {
+                return Origin{pinned.tab->browser,
+                              pinned.tab->profile ? directoryOf(pinned.tab->profile) : pinned.pin.profileDirectory};
+            }
+            return Origin{BrowserRegistry::shared().kind(pinned.pin.browser), pinned.pin.profileDirectory};
+        },
+        [&](const BrowserTab& tab) { return ofTab(tab); },
+        [&](const Place& place) { return place.tab ? ofTab(*place.tab) : Origin{}; },
+        [](const OneOf<Account, BrowserWindow, SavedWindow, Item::SavedTabRow, Item::UndoRow, Item::ShowAllSaved,
+                       AppWindow, RunningApp, Item::ShowAllWindows, InstalledApp> auto&) { return Origin{}; });
 }
 
 }  // namespace

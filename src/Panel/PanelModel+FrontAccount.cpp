@@ -30,14 +30,4 @@ std::optional<Profile> PanelModel::firstProfile(BrowserSource& source) {
     return listed.front();
 }
 
-std::optional<BrowserTab> PanelModel::frontTab(const Account& account) {
-    const BrowserTab* chosen = nullptr;
-    for (const BrowserTab& tab : store.tabs()) {
-        if (!tab.isActiveInWindow || !account.contains(tab)) continue;
-        if (!chosen || tab.windowOrder < chosen->windowOrder) chosen = &tab;
-    }
-    if (!chosen) return std::nullopt;
-    return *chosen;
-}
-
 }  // namespace norvale

@@ -1,5 +1,7 @@
 #include "Panel/PanelModel.h"
 
+#include "Panel/WindowRanking.h"
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -52,48 +54,50 @@ PanelModel::Built PanelModel::build(const std::string& query, Mode mode, const s
 }
 
 std::optional<PanelModel::RowHits> PanelModel::hitsOf(const Item& row, const SearchQuery& query, const Index& index) {
-    switch (row.kind()) {
-    case Item::Kind::typed:
-    case Item::Kind::undo:
-    case Item::Kind::showAllSaved:
-    case Item::Kind::showAllWindows: return std::nullopt;
-    default: break;
-    }
-    RowHits hits;
-    bool found = false;
-    // Tabs and app windows were folded when the index was built.
-    if (const auto* tab = row.as<BrowserTab>()) {
-        std::optional<std::size_t> position;
-        if (auto made = index.entryByRow.find(tab); made != index.entryByRow.end()) {
-            position = made->second;
-        } else if (auto entry = index.entryByTab.find(row.id()); entry != index.entryByTab.end()) {
-            position = entry->second;
-        }
-        if (position) {
-            const Searchable& searchable = index.entries()[*position];
-            hits.title = query.hits(searchable.title(), searchable.titleMap());
-            hits.host = query.hits(searchable.host(), searchable.hostMap());
-            found = true;
-        }
-    } else if (const auto* pinned = row.as<Item::PinRow>(); pinned && pinned->tab && !pinned->pin.isWindow()) {
-        // An open pinned tab shows its tab's title and host, which the index folded.
-        if (const Searchable* indexed = index.entry(*pinned->tab)) {
-            hits.title = query.hits(indexed->title(), indexed->titleMap());
-            hits.host = query.hits(indexed->host(), indexed->hostMap());
-            found = true;
-        }
-    } else if (row.kind() == Item::Kind::appWindow) {
-        if (auto entry = index.appByID.find(row.id()); entry != index.appByID.end()) {
+    using Hits = std::optional<RowHits>;
+    auto lit = [&](const Searchable& searchable) {
+        return Hits(RowHits{.title = query.hits(searchable.title(), searchable.titleMap()),
+                            .host = query.hits(searchable.host(), searchable.hostMap())});
+    };
+    // Rows with nothing of their own to light say so; tabs and app windows were folded when the index was
+    // built; the other rows' texts are folded here.
+    bool lights = true;
+    Hits folded = row.visit(
+        [&](const OneOf<Typed, Item::UndoRow, Item::ShowAllSaved, Item::ShowAllWindows> auto&) {
+            lights = false;
+            return Hits();
+        },
+        [&](const BrowserTab& tab) {
+            std::optional<std::size_t> position;
+            if (auto made = index.entryByRow.find(&tab); made != index.entryByRow.end()) {
+                position = made->second;
+            } else if (auto entry = index.entryByTab.find(row.id()); entry != index.entryByTab.end()) {
+                position = entry->second;
+            }
+            return position ? lit(index.entries()[*position]) : std::nullopt;
+        },
+        [&](const Item::PinRow& pinned) {
+            // An open pinned tab shows its tab's title and host, which the index folded.
+            if (!pinned.tab || pinned.pin.isWindow()) return Hits();
+            const Searchable* indexed = index.entry(*pinned.tab);
+            return indexed ? lit(*indexed) : std::nullopt;
+        },
+        [&](const AppWindow&) {
+            auto entry = index.appByID.find(row.id());
+            if (entry == index.appByID.end()) return Hits();
             const AppEntry& app = index.appWindows[entry->second];
             auto mapOf = [](const std::optional<CharacterMap>& map) -> CharacterMapView {
                 if (!map) return std::nullopt;
                 return std::span<const std::uint32_t>(*map);
             };
-            hits.title = query.hits(app.title, mapOf(app.titleMap));
-            hits.host = query.hits(app.app, mapOf(app.appMap));
-            found = true;
-        }
-    }
+            return Hits(RowHits{.title = query.hits(app.title, mapOf(app.titleMap)),
+                                .host = query.hits(app.app, mapOf(app.appMap))});
+        },
+        [](const OneOf<Place, Account, ClosedTab, BrowserWindow, SavedWindow, Item::SavedTabRow, RunningApp,
+                       InstalledApp> auto&) { return Hits(); });
+    if (!lights) return std::nullopt;
+    bool found = folded.has_value();
+    RowHits hits = folded.value_or(RowHits{});
     if (!found) {
         // A browser window without a name of its own is never lit through its active tab's title.
         const auto* window = row.as<BrowserWindow>();
@@ -151,7 +155,7 @@ std::shared_ptr<const PanelModel::Index> PanelModel::makeIndex() {
     made->chips = Account::chips(sources, tabs);
     bool appWindowsOn = AppWindowStore::enabled();
     if (appWindowsOn) {
-        for (AppWindow& window : byRecency(apps.windows(), history.places())) {
+        for (AppWindow& window : WindowRanking::byRecency(apps.windows(), history.places())) {
             AppEntry entry;
             auto title = SearchQuery::foldedBytes(window.title.empty() ? window.appName : window.title);
             auto app = SearchQuery::foldedBytes(window.appName);

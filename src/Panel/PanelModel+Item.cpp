@@ -58,28 +58,30 @@ std::string PanelModel::Item::identityOf(const Payload& payload) {
 }
 
 std::optional<BrowserTab> PanelModel::Item::tab() const {
-    if (const auto* place = as<Place>()) return place->tab;
-    if (const auto* row = as<PinRow>()) return row->tab;
-    if (const auto* tab = as<BrowserTab>()) return *tab;
-    return std::nullopt;
+    return visit([](const Place& place) { return place.tab; },  //
+                 [](const PinRow& row) { return row.tab; },     //
+                 [](const BrowserTab& tab) { return std::optional(tab); },
+                 [](const OneOf<Account, ClosedTab, Typed, BrowserWindow, SavedWindow, SavedTabRow, UndoRow, ShowAllSaved,
+                                AppWindow, RunningApp, ShowAllWindows, InstalledApp> auto&) {
+                     return std::optional<BrowserTab>();
+                 });
 }
 
 std::optional<std::string> PanelModel::Item::url() const {
-    if (const auto* place = as<Place>()) {
-        if (place->tab) return place->tab->url;
-        return std::nullopt;
-    }
-    if (const auto* row = as<PinRow>()) {
-        if (row->pin.isWindow()) return std::nullopt;
-        return row->tab ? row->tab->url : row->pin.url;
-    }
-    if (const auto* tab = as<BrowserTab>()) return tab->url;
-    if (const auto* entry = as<ClosedTab>()) return entry->url;
-    if (const auto* typed = as<Typed>()) return typed->url;
-    if (const auto* row = as<SavedTabRow>()) {
-        if (const SavedTab* tab = savedTabAt(*row)) return tab->url;
-    }
-    return std::nullopt;
+    using Address = std::optional<std::string>;
+    return visit(
+        [](const Place& place) { return place.tab ? Address(place.tab->url) : std::nullopt; },
+        [](const PinRow& row) {
+            if (row.pin.isWindow()) return Address();
+            return Address(row.tab ? row.tab->url : row.pin.url);
+        },
+        [](const OneOf<BrowserTab, ClosedTab, Typed> auto& row) { return Address(row.url); },
+        [](const SavedTabRow& row) {
+            const SavedTab* tab = savedTabAt(row);
+            return tab ? Address(tab->url) : std::nullopt;
+        },
+        [](const OneOf<Account, BrowserWindow, SavedWindow, UndoRow, ShowAllSaved, AppWindow, RunningApp, ShowAllWindows,
+                       InstalledApp> auto&) { return Address(); });
 }
 
 std::string PanelModel::Typed::title() const {

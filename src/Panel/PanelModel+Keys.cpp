@@ -3,6 +3,7 @@
 
 #include "Panel/PanelKeys.h"
 #include "Panel/PanelModel.h"
+#include "Panel/RowRunner.h"
 
 #include <algorithm>
 
@@ -57,9 +58,9 @@ bool PanelModel::handle(const Event& event) {
     case Command::copy:
         if (std::optional<Item> selectedRow = selected()) {
             if (std::optional<std::string> address = selectedRow->url()) {
-                copyLink(*address);
+                runner().copyLink(*address);
             } else if (const auto* savedWindow = selectedRow->as<SavedWindow>()) {
-                copyLinks(*savedWindow);
+                runner().copyLinks(*savedWindow);
             }
         }
         return true;
@@ -68,7 +69,7 @@ bool PanelModel::handle(const Event& event) {
         if (std::optional<Item> selectedRow = selected()) {
             if (std::optional<BrowserTab> tab = selectedRow->tab()) {
                 std::shared_ptr<BrowserSource> source = store.source(tab->browser);
-                if (source && source->capabilities().contains(Capabilities::closeTab)) close(*tab);
+                if (source && source->capabilities().contains(Capabilities::closeTab)) runner().close(*tab);
             }
         }
         return true;

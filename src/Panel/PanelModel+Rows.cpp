@@ -8,6 +8,8 @@
 #include "Foundation/Overloaded.h"
 #include "Model/Tab/BrowserRegistry.h"
 #include "Panel/JoinedText.h"
+#include "Panel/RowRunner.h"
+#include "Panel/WindowRanking.h"
 #include "Runtime/Localized.h"
 
 #include <algorithm>
@@ -92,7 +94,7 @@ std::optional<PanelModel::Item> PanelModel::windowItem(std::string_view id) {
     return std::nullopt;
 }
 
-bool PanelModel::hasWindow(const Account& account) { return frontTab(account).has_value(); }
+bool PanelModel::hasWindow(const Account& account) { return RowRunner::frontTab(store.tabs(), account).has_value(); }
 
 std::optional<BrowserWindow> PanelModel::window(const BrowserTab& tab) {
     for (const BrowserWindow& window : currentIndex().windows) {
@@ -257,6 +259,21 @@ std::vector<std::pair<std::string, PanelModel::TabList>> PanelModel::sites(const
         groups[found->second].second.push_back(tab);
     }
     return groups;
+}
+
+std::vector<PanelModel::Item> PanelModel::allWindows(const std::optional<Account>& account) {
+    std::vector<Item> rows;
+    if (!account) return ranking().windows();
+    for (const BrowserWindow& window : currentIndex().windows) {
+        if (account->contains(window)) rows.emplace_back(window);
+    }
+    return rows;
+}
+
+std::string PanelModel::label(const BrowserKind& browser, const std::optional<Profile>& profile, bool isPrivate) {
+    if (isPrivate) return tr("Incognito", "A private browser window, as Chrome calls it");
+    if (profile && hasSeveralProfiles(browser)) return text::label(profile->name);
+    return browser.name;
 }
 
 }  // namespace norvale

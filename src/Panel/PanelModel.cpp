@@ -1,5 +1,7 @@
 #include "Panel/PanelModel.h"
 
+#include "Panel/RowRunner.h"
+#include "Panel/WindowRanking.h"
 #include "Platform/Platform.h"
 #include "Platform/Sound.h"
 #include "Runtime/MainLoop.h"
@@ -18,7 +20,10 @@ PanelModel::Stores PanelModel::Stores::shared() {
                   .installed = InstalledApps::shared(),
                   .profileAccess = ProfileAccess::shared(),
                   .favicons = Favicons::shared(),
-                  .measure = Measure::shared()};
+                  .measure = Measure::shared(),
+                  .workspace = platform::workspace(),
+                  .application = platform::application(),
+                  .pasteboard = platform::pasteboard()};
 }
 
 std::shared_ptr<PanelModel> PanelModel::make(Stores stores) {
@@ -33,10 +38,42 @@ std::shared_ptr<PanelModel> PanelModel::make(Stores stores) {
 }
 
 PanelModel::PanelModel(Stores stores)
-    : beep([] { platform::sound().beep(); }), openApp(&PanelModel::openAppNamed), store(stores.store),
-      pins(stores.pins), closed(stores.closed), saved(stores.saved), apps(stores.apps), history(stores.history),
-      installed(stores.installed), profileAccess(stores.profileAccess), favicons(stores.favicons),
-      measure(stores.measure) {}
+    : beep([] { platform::sound().beep(); }), store(stores.store), pins(stores.pins), closed(stores.closed),
+      saved(stores.saved), apps(stores.apps),
+      rowRunner(std::make_unique<RowRunner>(
+          RowRunner::Parts{.store = stores.store,
+                           .pins = stores.pins,
+                           .saved = stores.saved,
+                           .apps = stores.apps,
+                           .history = stores.history,
+                           .workspace = stores.workspace,
+                           .application = stores.application,
+                           .pasteboard = stores.pasteboard},
+          RowRunner::Panel{
+              .windowItem = [this](std::string_view id) { return windowItem(id); },
+              .confirm = [this](Item row) { confirm(std::move(row)); },
+              .openApp = [this](const std::string& bundleID) { openApp(bundleID); },
+              .saved = [this](const BrowserWindow& window, const Uuid& savedID) { markSaved(window, savedID); },
+              .hold = [this]() -> std::shared_ptr<void> { return shared_from_this(); },
+          })),
+      windowRanking(std::make_unique<WindowRanking>(WindowRanking::Parts{
+          .history = stores.history,
+          .store = stores.store,
+          .windows =
+              [this] {
+                  const Index& searchIndex = currentIndex();
+                  WindowRanking::OpenWindows open{.browserWindows = searchIndex.windows};
+                  open.appWindows.reserve(searchIndex.appWindows.size());
+                  for (const AppEntry& entry : searchIndex.appWindows) open.appWindows.push_back(entry.window);
+                  return open;
+              },
+          .label =
+              [this](const BrowserWindow& window) { return label(window.browser, window.profile, window.isPrivate); },
+      })),
+      history(stores.history), installed(stores.installed), profileAccess(stores.profileAccess),
+      favicons(stores.favicons), measure(stores.measure) {
+    openApp = [this](const std::string& bundleID) { rowRunner->openApp(bundleID); };
+}
 
 PanelModel::~PanelModel() = default;
 

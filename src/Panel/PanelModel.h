@@ -2,8 +2,9 @@
 
 // The search panel's model: the typed query, the mode, the chosen account chip, the selection, the open
 // menus and pickers, and the rows built from every store for them. One model lives for the life of the
-// process; the window switcher and the window chain take their window lists from its ranking. It is
-// confined to the main thread and observable: the panel's views read its fields and rows through
+// process. Two jobs sit beside it: its `WindowRanking`, the order of open windows the window switcher and
+// the window chain list too, and its `RowRunner`, which does what running a row does outside the panel.
+// It is confined to the main thread and observable: the panel's views read its fields and rows through
 // `track` and are drawn again when they change.
 //
 // Rows are built lazily and kept until something they were built from changes (the build runs under
@@ -13,12 +14,13 @@
 // reuses it.
 //
 // The class is spread over several files: state and selection here and in PanelModel.cpp, the caches in
-// PanelModel+Index.cpp, the window ranking in PanelModel+Ranking.cpp, the active account in
-// PanelModel+Account.cpp, the row types in PanelModel+Item.cpp; a row's action lines in
-// PanelModel+Actions.cpp, what they run in PanelModel+Commands.cpp, running a chosen row in
-// PanelModel+Confirm.cpp and PanelModel+Run.cpp, the keys in PanelModel+Keys.cpp over PanelKeys.
+// PanelModel+Index.cpp, the active account in PanelModel+Account.cpp, the row types in
+// PanelModel+Item.cpp; a row's action lines in PanelModel+Actions.cpp, what they change in the panel in
+// PanelModel+Commands.cpp, running a chosen row in PanelModel+Confirm.cpp, the keys in PanelModel+Keys.cpp
+// over PanelKeys.
 
 #include "Browsers/Favicons.h"
+#include "Foundation/Overloaded.h"
 #include "Model/Account.h"
 #include "Model/AccountCycle.h"
 #include "Model/AppWindow.h"
@@ -70,6 +72,11 @@
 namespace norvale {
 
 struct PanelModelProbe;
+class Application;
+class Pasteboard;
+class RowRunner;
+class WindowRanking;
+class Workspace;
 
 class PanelModel : public std::enable_shared_from_this<PanelModel> {
 public:
@@ -82,11 +89,6 @@ public:
     static constexpr double kRowHeight = 44;
     static constexpr double kFirstHeaderHeight = 26;
     static constexpr double kHeaderHeight = 34;
-    // A window pin's app was started: its window is raised when it turns up within this time.
-    static constexpr double kWakeSeconds = 10;
-    // Looking for a started app's window again: after the first wait, and once more after the second.
-    static constexpr double kFirstWakeCheck = 1.5;
-    static constexpr double kSecondWakeCheck = 4.0;
 
     // The typed-address or web-search row.
     struct Typed {
@@ -166,10 +168,17 @@ public:
 
         Kind kind() const { return static_cast<Kind>(stored->value.index()); }
         const Payload& payload() const { return stored->value; }
-        // The payload when the row is of that case.
+        // The payload when the row is of that case, for a reader of that one case; telling cases apart
+        // goes through `visit`.
         template <typename T>
         const T* as() const {
             return std::get_if<T>(&stored->value);
+        }
+        // Dispatch over the row's case: a branch per case, or per `OneOf` group of cases, so that a case
+        // no branch names fails to compile.
+        template <typename... Cases>
+        decltype(auto) visit(Cases&&... cases) const {
+            return std::visit(Overloaded{std::forward<Cases>(cases)...}, stored->value);
         }
 
         // The row's identity: "place|" + the place's key, "pin|" + the pin's id, a tab's own id, and so on.
@@ -222,20 +231,6 @@ public:
         std::function<void()> run;
     };
 
-    // A window with its rank: the place, from 0, of the newest place of the back history that names it;
-    // `kUnranked` when none does.
-    struct Ranked {
-        Item item;
-        std::int64_t rank = 0;
-    };
-    static constexpr std::int64_t kUnranked = std::numeric_limits<std::int64_t>::max();
-
-    // The window switcher's list: every window ranked, and whether the first is the one last in front.
-    struct SwitcherList {
-        std::vector<Item> items;
-        bool frontIsFirst = false;
-    };
-
     // What the model reads and drives.
     struct Stores {
         TabStore& store;
@@ -248,6 +243,10 @@ public:
         ProfileAccess& profileAccess;
         Favicons& favicons;
         Measure& measure;
+        // What running a row drives outside the stores.
+        Workspace& workspace;
+        Application& application;
+        Pasteboard& pasteboard;
 
         // The process's own instances.
         static Stores shared();
@@ -354,6 +353,8 @@ public:
     // Opens a pin: a tab pin's tab, a pinned window that is open, or the pinned window's app, whose
     // window is raised when it turns up.
     void open(const Pin& pin);
+    // What running a row does outside the panel.
+    RowRunner& runner() { return *rowRunner; }
     // Drops the rows so that they are built again on the next read.
     void invalidate();
     // Puts the last deleted or overwritten saved window back and selects its row.
@@ -378,10 +379,9 @@ public:
     // and not copied; for any other tab a new row.
     Item tabItem(const BrowserTab& tab);
 
-    // The window ranking: the switcher's list (browser places resolved to their tabs first), the
-    // switcher's search, and the panel's window rows for an account chip or for all.
-    SwitcherList switcherWindows();
-    std::vector<Item> switcherWindows(std::string_view matching);
+    // The window ranking, which the window switcher and the chain read too.
+    WindowRanking& ranking() { return *windowRanking; }
+    // The panel's window rows for an account chip, or all of them ranked.
     std::vector<Item> allWindows(const std::optional<Account>& account);
     // "Incognito" for a private window; the profile's name when the browser has several profiles and
     // one is given; else the browser's name.
@@ -397,12 +397,6 @@ public:
     static std::int64_t stepped(std::int64_t selection, std::int64_t delta, std::size_t count);
     // The position among every section's rows of the row under `listY`, none on a header or past the end.
     static std::optional<std::size_t> rowAt(const std::vector<Section>& sections, double listY);
-    // Windows ranked by the places (newest first): browser windows, then app windows, each in the given
-    // order, sorted stably by rank.
-    static std::vector<Ranked> ranked(std::span<const BrowserWindow> windows, std::span<const AppWindow> appWindows,
-                                      std::span<const Place> places);
-    // Other apps' windows, most recently in front first by the places; the rest keep their order.
-    static std::vector<AppWindow> byRecency(std::vector<AppWindow> windows, std::span<const Place> places);
     // Whether a scope word (folded, without its "@") names the account: the start of its Google address,
     // of its lower-cased name with or without spaces, or of a later word of that name.
     static bool names(std::string_view scope, const Account& account);
@@ -474,15 +468,12 @@ private:
     std::shared_ptr<const Index> makeIndex();
     // The lit characters of one row, none when nothing matches.
     std::optional<RowHits> hitsOf(const Item& row, const SearchQuery& query, const Index& index);
-    std::vector<Ranked> rankedWindows();
     void refreshActiveAccount();
     // The change handler of the build's observation.
     void builtChanged();
 
-    // Running rows. Each task holds the model until it ends.
-    Task<void> run(Item row, std::shared_ptr<PanelModel> holder);
-    Task<void> wakeUp(Pin pin, std::shared_ptr<PanelModel> holder);
-    static void openAppNamed(const std::string& bundleID);
+    std::unique_ptr<RowRunner> rowRunner;
+    std::unique_ptr<WindowRanking> windowRanking;
 
     BackHistory& history;
     InstalledApps& installed;
@@ -606,21 +597,9 @@ private:
     std::optional<Account> frontAccount();
     Account firstAccount();
     static std::optional<Profile> firstProfile(BrowserSource& source);
-    std::optional<BrowserTab> frontTab(const Account& account);
 
     // Row actions, running rows and the panel's keys
 public:
-    // What a pin of a window row is made of: the window as the pin store remembers it, its title, its
-    // app (a bundle identifier, or the process id in decimal for an app without one) and its profile.
-    struct WindowPin {
-        PinnedWindow window;
-        std::string title;
-        std::string app;
-        std::optional<Profile> profile;
-
-        bool operator==(const WindowPin&) const = default;
-    };
-
     // The lines of the row's actions menu, in display order, built afresh from the stores on each call.
     std::vector<Action> actions(const Item& row);
     // A key-down event aimed at the panel: true when the panel took it (or swallows it), false when it
@@ -644,32 +623,14 @@ public:
     void beginRename(const SavedWindow& savedWindow);
     void commitRename();
     void cancelRename();
-    // Puts the saved window's tab addresses on the pasteboard, one per line.
-    void copyLinks(const SavedWindow& savedWindow);
-    // Puts one address on the pasteboard.
-    void copyLink(const std::string& address);
+    // Marks an open window and the saved window it went into as saved during this showing of the panel.
+    void markSaved(const BrowserWindow& window, const Uuid& savedID);
 
-    // Tasks on the main loop, started and not awaited.
-    void save(const BrowserWindow& window);
-    void saveAndClose(const BrowserWindow& window);
-    void update(const SavedWindow& savedWindow, const BrowserWindow& window);
-    void updateAndClose(const SavedWindow& savedWindow, const BrowserWindow& window);
-    void reopen(const SavedWindow& savedWindow, std::optional<Profile> profile);
-    void open(const SavedTab& savedTab, const SavedWindow& savedWindow);
-    void show(const BrowserWindow& window);
-    void showWindow(const BrowserTab& tab);
-    void reopen(const ClosedTab& entry);
-    void close(const BrowserTab& tab);
-
-    // Brings the row's window forward without showing or hiding the panel; other rows are confirmed.
-    Task<void> raise(Item row);
     // The bottom bar's hint for Return.
     std::string primaryLabel();
     // The hint for Return over a row (none: no row selected), or while the "Open in" picker shows;
     // `open` tells of an account row whether it has a window, of a saved row whether its window is open.
     static std::string primaryLabel(const std::optional<Item>& row, bool choosing, bool open);
-    // What pinning a browser or app window row stores; none for any other row.
-    std::optional<WindowPin> pinnedWindow(const Item& row);
     // Whether the pin's tab or window can be switched to now: a tab pin always, a window pin while its
     // window is open.
     bool isAwake(const Pin& pin);
@@ -702,8 +663,6 @@ public:
     // The other profiles of its own browser a saved window can be reopened in; only the Chromium family
     // has them.
     std::vector<Destination> otherProfiles(const SavedWindow& savedWindow);
-    // Brings the account's front tab forward, or opens a new window in its profile.
-    Task<void> bringForward(Account account);
 
     // The text of the "next" menu line and of the bar's hint; none when there is no next account.
     std::optional<std::string> nextAccountLabel(const Item& row);
@@ -783,5 +742,15 @@ private:
     std::optional<NextCache> nextCache;
     std::uint64_t indexesMade = 0;
 };
+
+// The rows of an open browser or app window, which the window switcher and the chain list, and every other
+// row, for visits that tell only those apart. A new kind of row is in neither until it is named here.
+template <typename T>
+concept WindowRow = OneOf<T, BrowserWindow, AppWindow>;
+template <typename T>
+concept WindowlessRow = OneOf<T, Place, PanelModel::Item::PinRow, BrowserTab, Account, ClosedTab, PanelModel::Typed,
+                              SavedWindow, PanelModel::Item::SavedTabRow, PanelModel::Item::UndoRow,
+                              PanelModel::Item::ShowAllSaved, RunningApp, PanelModel::Item::ShowAllWindows,
+                              InstalledApp>;
 
 }  // namespace norvale

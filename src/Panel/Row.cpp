@@ -11,6 +11,12 @@ namespace {
 
 using Item = PanelModel::Item;
 using Kind = Item::Kind;
+using PinRow = Item::PinRow;
+using Typed = PanelModel::Typed;
+using SavedTabRow = Item::SavedTabRow;
+using UndoRow = Item::UndoRow;
+using ShowAllSaved = Item::ShowAllSaved;
+using ShowAllWindows = Item::ShowAllWindows;
 
 std::optional<BrowserKind> registryKind(std::string_view bundleID) { return BrowserRegistry::shared().kind(bundleID); }
 
@@ -20,13 +26,6 @@ std::optional<Profile> storedProfile(const Record& record) {
     if (!record.profileName) return std::nullopt;
     return Profile{.browser = record.browser, .directory = record.profileDirectory.value_or(""),
                    .name = *record.profileName};
-}
-
-const SavedWindow* savedWindowOf(const Item& item) {
-    if (auto* saved = item.as<SavedWindow>()) return saved;
-    if (auto* savedTab = item.as<Item::SavedTabRow>()) return &savedTab->window;
-    if (auto* undo = item.as<Item::UndoRow>()) return &undo->window;
-    return nullptr;
 }
 
 std::optional<Image> faviconOf(Favicons& favicons, const BrowserTab& tab) {
@@ -93,98 +92,86 @@ bool Row::isAsleep() const {
 }
 
 bool Row::isPinned() const {
-    switch (item.kind()) {
-    case Kind::pin: return true;
-    case Kind::window:
-    case Kind::appWindow: return pins && pins->pinForWindow(item.id()).has_value();
-    default: break;
-    }
-    auto tab = item.tab();
-    return tab && pins && pins->pin(*tab).has_value();
+    auto tabPinned = [this] {
+        auto tab = item.tab();
+        return tab && pins && pins->pin(*tab).has_value();
+    };
+    return item.visit([](const PinRow&) { return true; },
+                      [this](const OneOf<BrowserWindow, AppWindow> auto&) {
+                          return pins && pins->pinForWindow(item.id()).has_value();
+                      },
+                      [&](const OneOf<Place, BrowserTab, Account, ClosedTab, Typed, SavedWindow, SavedTabRow, UndoRow,
+                                      ShowAllSaved, RunningApp, ShowAllWindows, InstalledApp> auto&) {
+                          return tabPinned();
+                      });
 }
 
 std::string Row::detail() const {
-    switch (item.kind()) {
-    case Kind::account: return item.as<Account>()->browser.name;
-    case Kind::showAllSaved:
-    case Kind::showAllWindows: return {};
-    case Kind::pin:
-        if (item.as<Item::PinRow>()->pin.window) return model->host(item);
-        [[fallthrough]];
-    case Kind::place:
-    case Kind::tab:
-    case Kind::closed: {
-        std::string notOpen;
-        if (auto* pinRow = item.as<Item::PinRow>(); pinRow && !pinRow->tab)
-            notOpen = tr("not open", "Beside a pinned tab whose tab is closed");
+    auto tabDetail = [this](bool notOpen) {
+        std::string closed = notOpen ? tr("not open", "Beside a pinned tab whose tab is closed") : "";
         std::string duplicate = isDuplicate ? tr("duplicate", "Beside a tab whose page is open in another tab too") : "";
-        return JoinedText::join({model->host(item), notOpen, duplicate});
-    }
-    default: return model->host(item);
-    }
+        return JoinedText::join({model->host(item), closed, duplicate});
+    };
+    return item.visit(
+        [](const Account& account) { return account.browser.name; },
+        [](const OneOf<ShowAllSaved, ShowAllWindows> auto&) { return std::string(); },
+        [&](const PinRow& pinRow) { return pinRow.pin.window ? model->host(item) : tabDetail(!pinRow.tab); },
+        [&](const OneOf<Place, BrowserTab, ClosedTab> auto&) { return tabDetail(false); },
+        [this](const OneOf<Typed, BrowserWindow, SavedWindow, SavedTabRow, UndoRow, AppWindow, RunningApp,
+                           InstalledApp> auto&) { return model->host(item); });
 }
 
 std::optional<BrowserKind> Row::browser() const {
-    switch (item.kind()) {
-    case Kind::place: {
-        const auto& place = *item.as<Place>();
-        if (place.tab) return place.tab->browser;
-        return place.bundleID ? registryKind(*place.bundleID) : std::nullopt;
-    }
-    case Kind::pin: {
-        const auto& pinRow = *item.as<Item::PinRow>();
-        if (pinRow.pin.window) return std::nullopt;
-        if (pinRow.tab) return pinRow.tab->browser;
-        return registryKind(pinRow.pin.browser);
-    }
-    case Kind::tab: return item.as<BrowserTab>()->browser;
-    case Kind::window: return item.as<BrowserWindow>()->browser;
-    case Kind::closed: return registryKind(item.as<ClosedTab>()->browser);
-    case Kind::typed: return item.as<PanelModel::Typed>()->account.browser;
-    case Kind::saved:
-    case Kind::savedTab:
-    case Kind::undo: return registryKind(savedWindowOf(item)->browser);
-    default: return std::nullopt;
-    }
+    using Browser = std::optional<BrowserKind>;
+    return item.visit(
+        [](const Place& place) -> Browser {
+            if (place.tab) return place.tab->browser;
+            return place.bundleID ? registryKind(*place.bundleID) : std::nullopt;
+        },
+        [](const PinRow& pinRow) -> Browser {
+            if (pinRow.pin.window) return std::nullopt;
+            if (pinRow.tab) return pinRow.tab->browser;
+            return registryKind(pinRow.pin.browser);
+        },
+        [](const OneOf<BrowserTab, BrowserWindow> auto& row) -> Browser { return row.browser; },
+        [](const ClosedTab& entry) { return registryKind(entry.browser); },
+        [](const Typed& typed) -> Browser { return typed.account.browser; },
+        [](const SavedWindow& window) { return registryKind(window.browser); },
+        [](const OneOf<SavedTabRow, UndoRow> auto& row) { return registryKind(row.window.browser); },
+        [](const OneOf<Account, ShowAllSaved, AppWindow, RunningApp, ShowAllWindows, InstalledApp> auto&) {
+            return Browser();
+        });
 }
 
 std::optional<Profile> Row::profile() const {
-    switch (item.kind()) {
-    case Kind::place: {
-        const auto& place = *item.as<Place>();
-        return place.tab ? place.tab->profile : std::nullopt;
-    }
-    case Kind::pin: {
-        const auto& pinRow = *item.as<Item::PinRow>();
-        if (pinRow.tab && pinRow.tab->profile) return pinRow.tab->profile;
-        return storedProfile(pinRow.pin);
-    }
-    case Kind::tab: return item.as<BrowserTab>()->profile;
-    case Kind::closed: return storedProfile(*item.as<ClosedTab>());
-    case Kind::typed: return item.as<PanelModel::Typed>()->account.profile;
-    case Kind::window: return item.as<BrowserWindow>()->profile;
-    case Kind::saved:
-    case Kind::savedTab:
-    case Kind::undo: return storedProfile(*savedWindowOf(item));
-    default: return std::nullopt;
-    }
+    using Stored = std::optional<Profile>;
+    return item.visit(
+        [](const Place& place) { return place.tab ? place.tab->profile : std::nullopt; },
+        [](const PinRow& pinRow) {
+            if (pinRow.tab && pinRow.tab->profile) return pinRow.tab->profile;
+            return storedProfile(pinRow.pin);
+        },
+        [](const OneOf<BrowserTab, BrowserWindow> auto& row) { return row.profile; },
+        [](const OneOf<ClosedTab, SavedWindow> auto& record) { return storedProfile(record); },
+        [](const Typed& typed) { return typed.account.profile; },
+        [](const OneOf<SavedTabRow, UndoRow> auto& row) { return storedProfile(row.window); },
+        [](const OneOf<Account, ShowAllSaved, AppWindow, RunningApp, ShowAllWindows, InstalledApp> auto&) {
+            return Stored();
+        });
 }
 
 std::optional<std::string> Row::labelName() const {
+    using Name = std::optional<std::string>;
     auto kind = browser();
     if (!kind) return std::nullopt;
-    switch (item.kind()) {
-    case Kind::typed: return kind->name;
-    case Kind::place:
-    case Kind::pin:
-    case Kind::tab:
-    case Kind::closed:
-    case Kind::savedTab: {
-        auto tab = item.tab();
-        return model->label(*kind, profile(), tab && tab->isPrivate);
-    }
-    default: return std::nullopt;
-    }
+    return item.visit(
+        [&](const Typed&) -> Name { return kind->name; },
+        [&](const OneOf<Place, PinRow, BrowserTab, ClosedTab, SavedTabRow> auto&) -> Name {
+            auto tab = item.tab();
+            return model->label(*kind, profile(), tab && tab->isPrivate);
+        },
+        [](const OneOf<Account, BrowserWindow, SavedWindow, UndoRow, ShowAllSaved, AppWindow, RunningApp, ShowAllWindows,
+                       InstalledApp> auto&) { return Name(); });
 }
 
 std::optional<int> Row::slot() const {
@@ -204,27 +191,30 @@ RowIcon Row::icon(const std::optional<BrowserTab>& tab) const {
         if (auto picture = AppIcons::icon(std::optional<std::string>(pin->browser))) return RowIcon::ofApp(*picture);
         return RowIcon{};
     }
-    switch (item.kind()) {
-    case Kind::account: return RowIcon::ofBrowser(item.as<Account>()->browser);
-    case Kind::typed: return RowIcon::ofBrowser(item.as<PanelModel::Typed>()->account.browser);
-    case Kind::window: return RowIcon::ofBrowser(item.as<BrowserWindow>()->browser);
-    case Kind::saved:
-        if (auto kind = registryKind(item.as<SavedWindow>()->browser)) return RowIcon::ofBrowser(*kind, true);
-        break;
-    case Kind::appWindow:
-        if (auto picture = AppIcons::icon(item.as<AppWindow>()->pid)) return RowIcon::ofApp(*picture);
-        break;
-    case Kind::undo: return RowIcon::ofGlyph("arrow.uturn.backward");
-    case Kind::app:
-        if (auto picture = AppIcons::icon(item.as<RunningApp>()->pid)) return RowIcon::ofApp(*picture, 0.6);
-        break;
-    case Kind::showAllSaved:
-    case Kind::showAllWindows: return RowIcon::ofGlyph("ellipsis");
-    case Kind::launch:
-        if (installed) return RowIcon::ofApp(installed->icon(*item.as<InstalledApp>()), 0.6);
-        break;
-    default: break;
-    }
+    std::optional<RowIcon> own = item.visit(
+        [](const Account& account) { return std::optional(RowIcon::ofBrowser(account.browser)); },
+        [](const Typed& typed) { return std::optional(RowIcon::ofBrowser(typed.account.browser)); },
+        [](const BrowserWindow& window) { return std::optional(RowIcon::ofBrowser(window.browser)); },
+        [](const SavedWindow& window) -> std::optional<RowIcon> {
+            if (auto kind = registryKind(window.browser)) return RowIcon::ofBrowser(*kind, true);
+            return std::nullopt;
+        },
+        [](const AppWindow& window) -> std::optional<RowIcon> {
+            if (auto picture = AppIcons::icon(window.pid)) return RowIcon::ofApp(*picture);
+            return std::nullopt;
+        },
+        [](const UndoRow&) { return std::optional(RowIcon::ofGlyph("arrow.uturn.backward")); },
+        [](const RunningApp& app) -> std::optional<RowIcon> {
+            if (auto picture = AppIcons::icon(app.pid)) return RowIcon::ofApp(*picture, 0.6);
+            return std::nullopt;
+        },
+        [](const OneOf<ShowAllSaved, ShowAllWindows> auto&) { return std::optional(RowIcon::ofGlyph("ellipsis")); },
+        [this](const InstalledApp& app) -> std::optional<RowIcon> {
+            if (installed) return RowIcon::ofApp(installed->icon(app), 0.6);
+            return std::nullopt;
+        },
+        [](const OneOf<Place, PinRow, BrowserTab, ClosedTab, SavedTabRow> auto&) { return std::optional<RowIcon>(); });
+    if (own) return *own;
     if (auto placeholder = standIn(); placeholder && favicons) {
         if (auto picture = faviconOf(*favicons, *placeholder)) return RowIcon::ofFavicon(*picture);
     }
@@ -256,15 +246,12 @@ bool Row::operator==(const Row& other) const {
     auto* otherAppWindow = other.item.as<AppWindow>();
     if ((appWindow == nullptr) != (otherAppWindow == nullptr) || (appWindow && *appWindow != *otherAppWindow))
         return false;
-    switch (item.kind()) {
-    case Kind::saved:
-    case Kind::savedTab:
-    case Kind::undo:
-    case Kind::window:
-        if (model->host(item) != other.model->host(other.item)) return false;
-        break;
-    default: break;
-    }
+    // Only these rows' host text is a count that changes under the same row.
+    bool countedHost = item.visit(
+        [](const OneOf<SavedWindow, SavedTabRow, UndoRow, BrowserWindow> auto&) { return true; },
+        [](const OneOf<Place, PinRow, BrowserTab, Account, ClosedTab, Typed, ShowAllSaved, AppWindow, RunningApp,
+                       ShowAllWindows, InstalledApp> auto&) { return false; });
+    if (countedHost && model->host(item) != other.model->host(other.item)) return false;
     // The label's text follows how many profiles of the browser have chips, which changes apart from the
     // row itself.
     if (labelName() != other.labelName()) return false;

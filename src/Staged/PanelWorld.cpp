@@ -38,7 +38,10 @@ PanelWorld::PanelWorld(sim::SimMac& mac, const std::filesystem::path& home)
                                                 .installed = installed,
                                                 .profileAccess = profileAccess,
                                                 .favicons = favicons,
-                                                .measure = measure})) {}
+                                                .measure = measure,
+                                                .workspace = platform::workspace(),
+                                                .application = platform::application(),
+                                                .pasteboard = platform::pasteboard()})) {}
 
 PanelWorld::~PanelWorld() {
     // The model goes first, while the stores it reads still stand.

@@ -10,8 +10,8 @@ namespace norvale {
 
 SwitcherCards::Source SwitcherCards::Source::of(PanelModel& panel) {
     return {
-        .windows = [&panel] { return panel.switcherWindows(); },
-        .matching = [&panel](std::string_view query) { return panel.switcherWindows(query); },
+        .windows = [&panel] { return panel.ranking().switcherWindows(); },
+        .matching = [&panel](std::string_view query) { return panel.ranking().switcherWindows(query); },
         .title = [&panel](const Item& item) { return panel.title(item); },
         .host = [&panel](const Item& item) { return panel.host(item); },
         .label = [&panel](const BrowserKind& browser, const std::optional<Profile>& profile,
@@ -23,11 +23,12 @@ SwitcherCards::Source SwitcherCards::Source::of(PanelModel& panel) {
 SwitcherCards::Card SwitcherCards::card(const Item& item) { return card(item, source.pins()); }
 
 SwitcherCards::Card SwitcherCards::card(const Item& item, std::span<const Pin> pins) {
-    std::string detail;
-    if (const auto* window = item.as<BrowserWindow>())
-        detail = browserDetail(window->browser.name, source.label(window->browser, window->profile, window->isPrivate));
-    else
-        detail = source.host(item);
+    std::string detail = item.visit(
+        [&](const BrowserWindow& window) {
+            return browserDetail(window.browser.name, source.label(window.browser, window.profile, window.isPrivate));
+        },
+        [&](const AppWindow&) { return source.host(item); },
+        [&](const WindowlessRow auto&) { return source.host(item); });
     return {.item = item, .title = source.title(item), .detail = std::move(detail), .pin = pinNumber(item.id(), pins)};
 }
 
@@ -40,7 +41,7 @@ std::vector<SwitcherCards::Card> SwitcherCards::cards(std::span<const Item> item
 }
 
 std::vector<SwitcherCards::Item> SwitcherCards::arranged() {
-    PanelModel::SwitcherList list = source.windows();
+    WindowRanking::SwitcherList list = source.windows();
     startID = startOf(list.items, list.frontIsFirst);
     return pinnedFirst(std::move(list.items), source.pins());
 }

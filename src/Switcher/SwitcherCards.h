@@ -1,6 +1,6 @@
 #pragma once
 
-// Turns the panel model's window ranking into the window switcher's cards: each card's title, detail
+// Turns the window ranking into the window switcher's cards: each card's title, detail
 // line and pin number; pinned windows first, in pin order; the card to start on; and the cards for a
 // typed query. The switcher's controller owns one and carries the results into its model.
 
@@ -8,6 +8,7 @@
 #include "Model/Tab/BrowserKind.h"
 #include "Model/Tab/Profile.h"
 #include "Panel/PanelModel.h"
+#include "Panel/WindowRanking.h"
 #include "Switcher/WindowSwitcherModel.h"
 
 #include <functional>
@@ -24,9 +25,9 @@ public:
     using Item = PanelModel::Item;
     using Card = WindowSwitcherModel::Card;
 
-    // What the cards are made from: the panel model's ranking, texts and pins.
+    // What the cards are made from: the window ranking, the panel model's texts and pins.
     struct Source {
-        std::function<PanelModel::SwitcherList()> windows;
+        std::function<WindowRanking::SwitcherList()> windows;
         std::function<std::vector<Item>(std::string_view query)> matching;
         std::function<std::string(const Item&)> title;
         std::function<std::string(const Item&)> host;

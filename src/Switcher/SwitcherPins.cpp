@@ -1,6 +1,7 @@
 #include "Switcher/SwitcherPins.h"
 
 #include "Model/PinStore.h"
+#include "Panel/PanelKeys.h"
 #include "Runtime/Localized.h"
 
 namespace norvale {
@@ -10,7 +11,7 @@ PanelModel::Action SwitcherPins::menuLine(bool pinned, std::size_t pinCount) {
         .id = "pin",
         .title = pinned ? tr("Unpin", "Window switcher: the card menu's line that removes the window's pin")
                         : tr("Pin", "Window switcher: the card menu's line that pins the window"),
-        .keys = {"⌘", "P"},
+        .keys = PanelKeys::caps(PanelKeys::Command::togglePin),
         .enabled = pinned || pinCount < PinStore::kSlots,
         .group = 0,
     };

@@ -12,8 +12,8 @@ class SwitcherPins {
 public:
     SwitcherPins() = delete;
 
-    // "Unpin" for a pinned window, always enabled; else "Pin", enabled while a slot is free. ⌘P either
-    // way. Its run step is the caller's.
+    // "Unpin" for a pinned window, always enabled; else "Pin", enabled while a slot is free. The
+    // panel's pin key either way. Its run step is the caller's.
     static PanelModel::Action menuLine(bool pinned, std::size_t pinCount);
 };
 

@@ -1,5 +1,6 @@
 #include "Switcher/SwitcherTouch.h"
 
+#include "Foundation/Settings.h"
 #include "Foundation/Url.h"
 #include "Platform/Defaults.h"
 #include "Platform/Platform.h"
@@ -19,7 +20,7 @@ namespace norvale {
 
 namespace {
 
-constexpr const char* kEnabledKey = "switcherSwipe";
+constexpr const char* kEnabledKey = settings::switcherSwipe.key;
 constexpr const char* kTrackpadSettings = "x-apple.systempreferences:com.apple.Trackpad-Settings.extension";
 constexpr const char* kTrackpadDeviceClass = "AppleMultitouchDevice";
 // The built-in trackpad's domain first, then the Bluetooth trackpads'.
@@ -87,7 +88,9 @@ bool SwitcherTouch::isStaged(std::span<const std::string> arguments) {
     });
 }
 
-bool SwitcherTouch::enabled() { return UserDefaults::app().boolean(kEnabledKey).value_or(true); }
+bool SwitcherTouch::enabled() {
+    return UserDefaults::app().boolean(kEnabledKey).value_or(settings::switcherSwipe.fallback);
+}
 
 bool SwitcherTouch::hasSymbols() { return platform::multitouch().isAvailable(); }
 

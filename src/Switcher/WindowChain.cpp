@@ -4,6 +4,8 @@
 #include "Model/TabStore.h"
 #include "Model/Tab/BrowserWindow.h"
 #include "Panel/PanelController.h"
+#include "Panel/RowRunner.h"
+#include "Panel/WindowRanking.h"
 #include "Platform/Events.h"
 #include "Platform/Platform.h"
 #include "Platform/Screens.h"
@@ -89,11 +91,12 @@ WindowChain::WindowChain(Lookups lookups)
 
 namespace {
 
-// The panel model brings the row forward, without showing or hiding the panel; it lives until it is done.
+// The panel's row runner brings the row forward, without showing or hiding the panel; the model lives
+// until it is done.
 Task<void> raiseRow(std::weak_ptr<PanelModel> panel, PanelModel::Item item) {
     auto model = panel.lock();
     if (!model) co_return;
-    auto raising = model->raise(std::move(item));
+    auto raising = model->runner().raise(std::move(item));
     co_await std::move(raising);
 }
 
@@ -102,7 +105,7 @@ Task<void> raiseRow(std::weak_ptr<PanelModel> panel, PanelModel::Item item) {
 void WindowChain::connect(std::weak_ptr<PanelModel> panel) {
     rows = [panel] {
         auto model = panel.lock();
-        return model ? model->switcherWindows().items : std::vector<Item>{};
+        return model ? model->ranking().switcherWindows().items : std::vector<Item>{};
     };
     raise = [panel](Item item) { return raiseRow(panel, std::move(item)); };
 }
@@ -139,16 +142,16 @@ std::map<std::string, std::uint32_t> WindowChain::match(const std::vector<Item>&
                                                         const Lookups& lookups) {
     std::vector<PictureRequest> requests;
     for (const Item& row : rows) {
-        if (const auto* window = row.as<BrowserWindow>()) {
-            requests.push_back(requestFor(*window, row.id(), lookups));
-        } else if (const auto* app = row.as<AppWindow>()) {
-            requests.push_back({.key = row.id(),
-                                .windowID = app->windowID,
-                                .pid = app->pid,
-                                .bundleID = app->bundleID,
-                                .frame = app->frame,
-                                .title = app->title});
-        }
+        row.visit([&](const BrowserWindow& window) { requests.push_back(requestFor(window, row.id(), lookups)); },
+                  [&](const AppWindow& app) {
+                      requests.push_back({.key = row.id(),
+                                          .windowID = app.windowID,
+                                          .pid = app.pid,
+                                          .bundleID = app.bundleID,
+                                          .frame = app.frame,
+                                          .title = app.title});
+                  },
+                  [](const WindowlessRow auto&) {});
     }
     std::vector<PictureCandidate> candidates;
     candidates.reserve(windows.size());
@@ -409,9 +412,9 @@ Task<void> WindowChain::raiseAndGoOn(std::weak_ptr<WindowChain*> chain, Item ite
 }
 
 std::string WindowChain::raisedName(const Item& item) {
-    if (const auto* app = item.as<AppWindow>()) return app->appName;
-    if (const auto* window = item.as<BrowserWindow>()) return window->browser.name;
-    return "?";
+    return item.visit([](const AppWindow& app) { return app.appName; },
+                      [](const BrowserWindow& window) { return window.browser.name; },
+                      [](const WindowlessRow auto&) { return std::string("?"); });
 }
 
 // Showing and hiding.

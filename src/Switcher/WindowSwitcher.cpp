@@ -3,6 +3,7 @@
 #include "Model/AppWindow.h"
 #include "Model/PinStore.h"
 #include "Model/Tab/BrowserWindow.h"
+#include "Panel/WindowRanking.h"
 #include "Platform/Platform.h"
 #include "Platform/WindowServer.h"
 #include "Platform/Workspace.h"
@@ -280,32 +281,33 @@ void WindowSwitcher::settleOffset() { model.settleOffset(); }
 void WindowSwitcher::takePictures() {
     // Every window's picture, in ranking order, whatever is typed: typing then needs none.
     std::vector<PictureRequest> requests;
-    for (const PanelModel::Item& item : panelModel().switcherWindows().items)
+    for (const PanelModel::Item& item : panelModel().ranking().switcherWindows().items)
         if (auto asked = request(item)) requests.push_back(std::move(*asked));
     pictures.fill(std::move(requests), scale());
 }
 
 std::optional<PictureRequest> WindowSwitcher::request(const PanelModel::Item& item) {
-    if (const auto* window = item.as<BrowserWindow>()) {
-        PictureRequest asked{.key = item.id(), .bundleID = window->browser.bundleID};
-        if (auto source = tabs.source(window->browser)) {
-            if (auto app = source->runningApp()) asked.pid = app->pid;
-            asked.frame = source->lastFrame(window->windowID);
-        }
-        if (auto active = window->active()) asked.title = active->title;
-        return asked;
-    }
-    if (const auto* window = item.as<AppWindow>()) {
-        // A minimized window shows nothing to capture.
-        if (window->isMinimized) return std::nullopt;
-        return PictureRequest{.key = item.id(),
-                              .windowID = window->windowID,
-                              .pid = window->pid,
-                              .bundleID = window->bundleID,
-                              .frame = window->frame,
-                              .title = window->title};
-    }
-    return std::nullopt;
+    return item.visit(
+        [&](const BrowserWindow& window) -> std::optional<PictureRequest> {
+            PictureRequest asked{.key = item.id(), .bundleID = window.browser.bundleID};
+            if (auto source = tabs.source(window.browser)) {
+                if (auto app = source->runningApp()) asked.pid = app->pid;
+                asked.frame = source->lastFrame(window.windowID);
+            }
+            if (auto active = window.active()) asked.title = active->title;
+            return asked;
+        },
+        [&](const AppWindow& window) -> std::optional<PictureRequest> {
+            // A minimized window shows nothing to capture.
+            if (window.isMinimized) return std::nullopt;
+            return PictureRequest{.key = item.id(),
+                                  .windowID = window.windowID,
+                                  .pid = window.pid,
+                                  .bundleID = window.bundleID,
+                                  .frame = window.frame,
+                                  .title = window.title};
+        },
+        [](const WindowlessRow auto&) -> std::optional<PictureRequest> { return std::nullopt; });
 }
 
 double WindowSwitcher::scale() const {

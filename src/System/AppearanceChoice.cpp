@@ -42,9 +42,8 @@ std::optional<Appearance> AppearanceChoice::applied() const {
 }
 
 AppearanceChoice AppearanceChoice::current() {
-    auto stored = UserDefaults::app().text(defaultsKey);
-    if (!stored) return Case::dark;
-    return fromRawValue(*stored).value_or(Case::dark);
+    std::string stored = UserDefaults::app().text(defaultsKey).value_or(settings::appearance.fallback);
+    return fromRawValue(stored).value_or(Case::dark);
 }
 
 void AppearanceChoice::apply() { platform::application().setAppearance(current().applied()); }

@@ -6,6 +6,7 @@
 // Named apart from the platform's `Appearance` (the system's named appearances, aqua and darkAqua),
 // which is what a choice is applied as.
 
+#include "Foundation/Settings.h"
 #include "Platform/Application.h"
 
 #include <array>
@@ -19,7 +20,7 @@ class AppearanceChoice {
 public:
     enum class Case { dark, light, system };
 
-    static constexpr const char* defaultsKey = "appearance";
+    static constexpr const char* defaultsKey = settings::appearance.key;
 
     constexpr AppearanceChoice(Case value) : value(value) {}
 

@@ -9,6 +9,7 @@
 // of a key whose registration was replaced while it was held finds nothing to call.
 
 #include "Foundation/PlistValue.h"
+#include "Foundation/Settings.h"
 #include "Platform/Defaults.h"
 #include "Platform/HotKeys.h"
 #include "Runtime/Observed.h"
@@ -63,8 +64,8 @@ public:
         std::optional<PlistValue> discarded;
     };
 
-    static constexpr const char* hotkeysKey = "hotkeys";
-    static constexpr const char* pinHotkeysKey = "pinHotkeys";
+    static constexpr const char* hotkeysKey = settings::hotkeys.key;
+    static constexpr const char* pinHotkeysKey = settings::pinHotkeys.key;
     // The signature of every hot-key id the program registers.
     static constexpr std::uint32_t signature = fourCharCode("NVHK");
 
@@ -174,7 +175,7 @@ private:
     DefaultsDomain& store;
     HotKeys& hotKeys;
     Observed<Bindings> bindingsField;
-    Observed<bool> pinsEnabledField{true};
+    Observed<bool> pinsEnabledField{settings::pinHotkeys.fallback};
     Observed<bool> suspendedField{false};
     int suspensions = 0;
     std::map<std::uint32_t, Registered> registered;

@@ -5,12 +5,14 @@
 //
 // Named apart from the platform's `LoginItem`, the interface it calls.
 
+#include "Foundation/Settings.h"
+
 #include <optional>
 #include <string>
 
 namespace norvale::LoginItemSwitch {
 
-inline constexpr const char* openAtLoginKey = "openAtLogin";
+inline constexpr const char* openAtLoginKey = settings::openAtLogin.key;
 
 // Registers or unregisters the program as a login item. Nothing on success; otherwise the system's
 // error text, for the caller to show under its switch.

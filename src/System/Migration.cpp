@@ -77,7 +77,7 @@ Report run(DefaultsDomain& from, DefaultsDomain& to, bool registerLogin) {
     }
     to.set(migratedFromKey, predecessorSuite);
 
-    report.loginItem = to.boolean(openAtLoginKey).value_or(false);
+    report.loginItem = to.boolean(openAtLoginKey).value_or(settings::openAtLogin.fallback);
     // A refused registration is left unreported: the copied choice stays, as it was the user's.
     if (report.loginItem && registerLogin) (void)platform::loginItem().registerMainApp();
     return report;

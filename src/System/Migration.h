@@ -4,6 +4,7 @@
 // shortcuts, granted profile folders and open-at-login choice are copied into the program's own
 // defaults at the first launch that can read them. Later launches find "migratedFrom" and do nothing.
 
+#include "Foundation/Settings.h"
 #include "Platform/Defaults.h"
 
 #include <array>
@@ -15,13 +16,14 @@ namespace norvale::Migration {
 
 // The predecessor's bundle identifier, the suite its settings are read from (never written).
 inline constexpr const char* predecessorSuite = "com.velmoor.Relayne";
-inline constexpr const char* migratedFromKey = "migratedFrom";
-inline constexpr const char* profileFoldersKey = "profileFolders";
-inline constexpr const char* openAtLoginKey = "openAtLogin";
+inline constexpr const char* migratedFromKey = settings::migratedFrom.key;
+inline constexpr const char* profileFoldersKey = settings::profileFolders.key;
+inline constexpr const char* openAtLoginKey = settings::openAtLogin.key;
 
 // The keys copied, in this order.
-inline constexpr std::array<const char*, 6> keys{"pins", "closedTabs", "hotkeys", "pinHotkeys", "profileFolders",
-                                                 "openAtLogin"};
+inline constexpr std::array<const char*, 6> keys{settings::pins.key, settings::closedTabs.key, settings::hotkeys.key,
+                                                 settings::pinHotkeys.key, settings::profileFolders.key,
+                                                 settings::openAtLogin.key};
 
 struct Report {
     // The keys written to the program's defaults, in `keys` order.

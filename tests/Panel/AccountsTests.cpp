@@ -388,8 +388,8 @@ TEST_F(AccountsTest, CommandReturnWithoutASelectedRowDoesNothing) {
 // Bringing an account forward
 
 TEST_F(AccountsTest, AnAccountWithAWindowIsRaisedAndOneWithoutOpensANewWindow) {
-    spawn(model->bringForward(account(home)));
-    spawn(model->bringForward(account(braveMain)));
+    spawn(model->runner().bringForward(account(home)));
+    spawn(model->runner().bringForward(account(braveMain)));
     loop.runUntilIdle();
     EXPECT_EQ(source(chrome.bundleID).activated, std::vector<std::string>{"h1"});
     EXPECT_EQ(source(braveID).opened, std::vector<std::string>{" in Default"});

@@ -105,6 +105,32 @@ TEST(PanelKeysTable, OnlyCyclingAndThePickerSwallowEveryOtherKey) {
     EXPECT_FALSE(PanelKeys::swallowsOthers(State::normal));
 }
 
+// The caps that menus and hints show are those of the key that runs the command.
+TEST(PanelKeysTable, CapsShowTheKeyThatRunsTheCommand) {
+    struct Case {
+        Command command;
+        std::int64_t delta;
+        Strings caps;
+    };
+    const std::vector<Case> cases{
+        {Command::togglePin, 0, {"⌘", "P"}},
+        {Command::movePin, -1, {"⌥", "⌘", "↑"}},
+        {Command::movePin, +1, {"⌥", "⌘", "↓"}},
+        {Command::reopenClosed, 0, {"⌘", "⇧", "T"}},
+        {Command::copy, 0, {"⌘", "⇧", "C"}},
+        {Command::closeDuplicates, 0, {"⌘", "⇧", "W"}},
+        {Command::closeTab, 0, {"⌘", "W"}},
+        {Command::undoDelete, 0, {"⌘", "Z"}},
+        {Command::nextAccount, 0, {"⌘", "↩"}},
+        {Command::toggleActions, 0, {"⌘", "K"}},
+        {Command::confirm, 0, {"↩"}},
+        {Command::commitRename, 0, {}},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(PanelKeys::caps(test.command, test.delta), test.caps) << static_cast<int>(test.command);
+    }
+}
+
 class PanelKeysTest : public RowActionsFixture {
 protected:
     bool press(std::uint16_t key, std::uint64_t modifiers = 0) {

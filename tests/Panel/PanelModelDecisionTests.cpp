@@ -2,6 +2,7 @@
 // ranking and the recency order of other apps' windows, and which accounts a scope word names.
 
 #include "Panel/PanelModel.h"
+#include "Panel/WindowRanking.h"
 
 #include <gtest/gtest.h>
 
@@ -87,12 +88,12 @@ Place browserPlace(std::int64_t windowID) {
     return Place{.pid = 10, .bundleID = chrome.bundleID, .appName = "Chrome", .windowID = 900, .tab = tab};
 }
 
-Strings rowIDs(const std::vector<PanelModel::Ranked>& ranked) {
+Strings rowIDs(const std::vector<WindowRanking::Ranked>& ranked) {
     Strings ids;
     for (const auto& entry : ranked) ids.push_back(entry.item.id());
     return ids;
 }
-std::vector<std::int64_t> ranks(const std::vector<PanelModel::Ranked>& ranked) {
+std::vector<std::int64_t> ranks(const std::vector<WindowRanking::Ranked>& ranked) {
     std::vector<std::int64_t> result;
     for (const auto& entry : ranked) result.push_back(entry.rank);
     return result;
@@ -101,7 +102,7 @@ std::vector<std::int64_t> ranks(const std::vector<PanelModel::Ranked>& ranked) {
 TEST(PanelRanking, EmptyHistoryKeepsBrowserWindowsThenAppWindowsInIndexOrder) {
     const std::vector<BrowserWindow> windows = {browserWindow(2), browserWindow(1)};
     const std::vector<AppWindow> apps = {appWindow(50, 7, "Groceries"), appWindow(50, 8, "Ideas")};
-    auto ranked = PanelModel::ranked(windows, apps, {});
+    auto ranked = WindowRanking::ranked(windows, apps, {});
     EXPECT_EQ(rowIDs(ranked), (Strings{"window|com.google.Chrome|2", "window|com.google.Chrome|1",
                                        "app|com.example.Notes|7", "app|com.example.Notes|8"}));
     EXPECT_EQ(ranks(ranked), (std::vector<std::int64_t>{unranked, unranked, unranked, unranked}));
@@ -119,7 +120,7 @@ TEST(PanelRanking, TheNewestPlaceOfAWindowDecidesItsRank) {
         appPlace(50, 8, "Ideas"),           // 4: an older place of a window ranked already
         browserPlace(3),                    // 5
     };
-    auto ranked = PanelModel::ranked(windows, apps, places);
+    auto ranked = WindowRanking::ranked(windows, apps, places);
     EXPECT_EQ(rowIDs(ranked), (Strings{"app|com.example.Notes|8", "window|com.google.Chrome|3", "app|com.example.Notes|i1",
                                        "window|com.google.Chrome|1", "window|com.google.Chrome|2",
                                        "app|com.example.Notes|7"}));
@@ -129,20 +130,20 @@ TEST(PanelRanking, TheNewestPlaceOfAWindowDecidesItsRank) {
 TEST(PanelRanking, AWindowTitledLikeAWindowNumberIsNotRankedByThatNumber) {
     // The place of window number 42 must not rank a window whose title is "42".
     const std::vector<AppWindow> apps = {appWindow(50, std::nullopt, "42"), appWindow(50, 42, "Report")};
-    auto ranked = PanelModel::ranked({}, apps, std::vector<Place>{appPlace(50, 42, "Report")});
+    auto ranked = WindowRanking::ranked({}, apps, std::vector<Place>{appPlace(50, 42, "Report")});
     EXPECT_EQ(rowIDs(ranked), (Strings{"app|com.example.Notes|42", "app|com.example.Notes|i1"}));
     EXPECT_EQ(ranks(ranked), (std::vector<std::int64_t>{0, unranked}));
 
-    auto byRecency = PanelModel::byRecency(apps, std::vector<Place>{appPlace(50, 42, "Report")});
+    auto byRecency = WindowRanking::byRecency(apps, std::vector<Place>{appPlace(50, 42, "Report")});
     EXPECT_EQ(byRecency.front().windowID, std::optional<std::uint32_t>(42));
-    auto untouched = PanelModel::byRecency(apps, std::vector<Place>{appPlace(50, std::nullopt, "Other")});
+    auto untouched = WindowRanking::byRecency(apps, std::vector<Place>{appPlace(50, std::nullopt, "Other")});
     EXPECT_EQ(untouched, apps);
 }
 
 TEST(PanelRanking, AppWindowsSharingATitleWithoutNumbersShareARankAndKeepTheirOrder) {
     std::vector<AppWindow> apps = {appWindow(50, std::nullopt, "Untitled"), appWindow(50, std::nullopt, "Untitled")};
     apps[1].index = 2;
-    auto ranked = PanelModel::ranked({}, apps, std::vector<Place>{appPlace(50, std::nullopt, "Untitled")});
+    auto ranked = WindowRanking::ranked({}, apps, std::vector<Place>{appPlace(50, std::nullopt, "Untitled")});
     EXPECT_EQ(rowIDs(ranked), (Strings{"app|com.example.Notes|i1", "app|com.example.Notes|i2"}));
     EXPECT_EQ(ranks(ranked), (std::vector<std::int64_t>{0, 0}));
 }
@@ -151,7 +152,7 @@ TEST(PanelRanking, PlacesNameOnlyTheirOwnKindOfWindow) {
     // A browser place names no app window of the browser's process, and an app place no browser window.
     const std::vector<BrowserWindow> windows = {browserWindow(1)};
     const std::vector<AppWindow> apps = {appWindow(10, 900, "Chrome window")};
-    auto ranked = PanelModel::ranked(windows, apps, std::vector<Place>{browserPlace(1), appPlace(10, 1, "")});
+    auto ranked = WindowRanking::ranked(windows, apps, std::vector<Place>{browserPlace(1), appPlace(10, 1, "")});
     EXPECT_EQ(ranks(ranked), (std::vector<std::int64_t>{0, unranked}));
 }
 
@@ -159,7 +160,7 @@ TEST(AppWindowsByRecency, NewestAppPlaceFirstSkippingBrowserPlaces) {
     const std::vector<AppWindow> apps = {appWindow(50, 7, "Groceries"), appWindow(50, 8, "Ideas"),
                                          appWindow(60, std::nullopt, "Draft")};
     const std::vector<Place> places = {browserPlace(1), appPlace(60, std::nullopt, "Draft"), appPlace(50, 8, "Ideas")};
-    auto sorted = PanelModel::byRecency(apps, places);
+    auto sorted = WindowRanking::byRecency(apps, places);
     Strings titles;
     for (const auto& window : sorted) titles.push_back(window.title);
     EXPECT_EQ(titles, (Strings{"Draft", "Ideas", "Groceries"}));

@@ -13,6 +13,8 @@
 #include "Model/TabStoreFixture.h"
 #include "Panel/Measure.h"
 #include "Panel/PanelModel.h"
+#include "Panel/RowRunner.h"
+#include "Panel/WindowRanking.h"
 #include "Platform/Sim/SimServices.h"
 #include "System/UserDefaults.h"
 
@@ -57,7 +59,10 @@ protected:
                                   .installed = catalogue,
                                   .profileAccess = profileAccess,
                                   .favicons = favicons,
-                                  .measure = measure};
+                                  .measure = measure,
+                                  .workspace = platform::workspace(),
+                                  .application = platform::application(),
+                                  .pasteboard = platform::pasteboard()};
     }
     ~PanelModelFixture() override {
         loop.runUntilIdle();

@@ -246,7 +246,7 @@ TEST_F(PanelModelTest, OtherAppsWindowsJoinTheIndexOnlyWhileSwitchedOn) {
     std::string id = "app|com.example.Notes|" + std::to_string(number);
 
     EXPECT_EQ(PanelModelProbe::appWindowCount(*model), 1u);
-    EXPECT_EQ(ids(model->switcherWindows().items), (Strings{"window|com.google.Chrome|1", id}));
+    EXPECT_EQ(ids(model->ranking().switcherWindows().items), (Strings{"window|com.google.Chrome|1", id}));
     auto row = model->windowItem(id);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->kind(), Item::Kind::appWindow);
@@ -260,7 +260,8 @@ TEST_F(PanelModelTest, OtherAppsWindowsJoinTheIndexOnlyWhileSwitchedOn) {
     showTabs({tab("1", "One", 1), tab("2", "Two", 2)});
     EXPECT_EQ(PanelModelProbe::appWindowCount(*model), 0u);
     EXPECT_EQ(model->windowItem(id), std::nullopt);
-    EXPECT_EQ(ids(model->switcherWindows().items), (Strings{"window|com.google.Chrome|1", "window|com.google.Chrome|2"}));
+    EXPECT_EQ(ids(model->ranking().switcherWindows().items),
+              (Strings{"window|com.google.Chrome|1", "window|com.google.Chrome|2"}));
 }
 
 TEST_F(PanelModelTest, TabRowsOfTheIndexAreMadeOnceAndShared) {
@@ -313,7 +314,7 @@ TEST_F(PanelModelTest, ARowsLitCharactersAreWorkedOutWhenFirstAskedForAndMatchTh
 
 TEST_F(PanelModelTest, WithAnEmptyHistoryTheSwitcherListsWindowsInIndexOrder) {
     showTabs({tab("1", "One", 1), tab("2", "Two", 2)});
-    auto list = model->switcherWindows();
+    auto list = model->ranking().switcherWindows();
     EXPECT_EQ(ids(list.items), (Strings{"window|com.google.Chrome|1", "window|com.google.Chrome|2"}));
     EXPECT_FALSE(list.frontIsFirst);
 }
@@ -321,26 +322,26 @@ TEST_F(PanelModelTest, WithAnEmptyHistoryTheSwitcherListsWindowsInIndexOrder) {
 TEST_F(PanelModelTest, TheWindowOfTheNewestPlaceComesFirst) {
     showTabs({tab("1", "One", 1), tab("2", "Two", 2)});
     history.push(Place{.pid = 10, .bundleID = chrome.bundleID, .appName = "Chrome", .tab = store.tabs()[1]});
-    auto list = model->switcherWindows();
+    auto list = model->ranking().switcherWindows();
     EXPECT_EQ(ids(list.items), (Strings{"window|com.google.Chrome|2", "window|com.google.Chrome|1"}));
     EXPECT_TRUE(list.frontIsFirst);
     EXPECT_EQ(ids(model->allWindows(std::nullopt)), ids(list.items));
 
     // When that window closes, the first window is one the history never named.
     showTabs({tab("1", "One", 1)});
-    list = model->switcherWindows();
+    list = model->ranking().switcherWindows();
     EXPECT_EQ(ids(list.items), (Strings{"window|com.google.Chrome|1"}));
     EXPECT_FALSE(list.frontIsFirst);
 }
 
 TEST_F(PanelModelTest, TheSwitcherSearchPutsAppMatchesAheadOfTitleMatches) {
     showTabs({tab("1", "Chrome tips", 1), tab("2", "Weather", 2)});
-    EXPECT_EQ(ids(model->switcherWindows("weather")), (Strings{"window|com.google.Chrome|2"}));
+    EXPECT_EQ(ids(model->ranking().switcherWindows("weather")), (Strings{"window|com.google.Chrome|2"}));
     // Every window matches "chrome" through its app text; the ranking order stands.
-    EXPECT_EQ(ids(model->switcherWindows("chrome")),
+    EXPECT_EQ(ids(model->ranking().switcherWindows("chrome")),
               (Strings{"window|com.google.Chrome|1", "window|com.google.Chrome|2"}));
-    EXPECT_EQ(ids(model->switcherWindows("@work")), ids(model->switcherWindows().items));
-    EXPECT_TRUE(model->switcherWindows("zzz").empty());
+    EXPECT_EQ(ids(model->ranking().switcherWindows("@work")), ids(model->ranking().switcherWindows().items));
+    EXPECT_TRUE(model->ranking().switcherWindows("zzz").empty());
 }
 
 TEST_F(PanelModelTest, LabelsNameAPrivateWindowAndProfilesOnlyWhenThereAreSeveral) {

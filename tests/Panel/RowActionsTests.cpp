@@ -155,7 +155,7 @@ TEST_F(RowActionsTest, SaveLinesByTheWindowsState) {
     for (const Case& test : unlinked) EXPECT_EQ(describe(model->saveActions(test.window, test.onTab)), test.lines) << test.what;
 
     // Once saved, the window stands for its saved window on any row.
-    model->save(work);
+    model->runner().save(work);
     loop.runUntilIdle();
     Strings linked{"save|Update Saved Window||0", "saveClose|Update Saved Window and Close||0",
                    "saveNew|Save as New Window Set…||0"};
@@ -164,7 +164,7 @@ TEST_F(RowActionsTest, SaveLinesByTheWindowsState) {
 }
 
 TEST_F(RowActionsTest, ASavedWindowWhoseWindowIsOpenShowsIt) {
-    model->save(liveWindow(chrome.bundleID, 1));
+    model->runner().save(liveWindow(chrome.bundleID, 1));
     loop.runUntilIdle();
     SavedWindow linked = saved.entries().front();
     EXPECT_EQ(linesOf(Item{linked}).front(), "reopen|Show Window||0");

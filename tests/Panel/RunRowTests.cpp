@@ -80,12 +80,12 @@ TEST_F(RunRowTest, RowsThatLeadNowhereDoNothing) {
 }
 
 TEST_F(RunRowTest, RaisingAWindowLeavesThePanelAndATabGoesThroughConfirm) {
-    spawn(model->raise(Item{liveWindow(chrome.bundleID, 1)}));
+    spawn(model->runner().raise(Item{liveWindow(chrome.bundleID, 1)}));
     loop.runUntilIdle();
     EXPECT_EQ(hidden, 0);
     EXPECT_EQ(chromeSource().raised, (std::vector<std::int64_t>{1}));
 
-    spawn(model->raise(Item{liveTab("docs")}));
+    spawn(model->runner().raise(Item{liveTab("docs")}));
     loop.runUntilIdle();
     EXPECT_EQ(hidden, 1);
     EXPECT_EQ(chromeSource().activated, (Strings{"docs"}));
@@ -93,7 +93,7 @@ TEST_F(RunRowTest, RaisingAWindowLeavesThePanelAndATabGoesThroughConfirm) {
 
 TEST_F(RunRowTest, ThePinOfAWindowRow) {
     BrowserWindow window = liveWindow(chrome.bundleID, 1);
-    std::optional<PanelModel::WindowPin> browser = model->pinnedWindow(Item{window});
+    std::optional<RowRunner::WindowPin> browser = model->runner().pinnedWindow(Item{window});
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->window.key, Item{window}.id());
     EXPECT_NE(browser->window.pid, 0);
@@ -109,7 +109,7 @@ TEST_F(RunRowTest, ThePinOfAWindowRow) {
     EXPECT_EQ(browser->profile, work);
 
     AppWindow shown{.pid = 42, .appName = "Tool", .title = "", .windowID = 9, .frame = Rect{{10, 20}, {300, 200}}};
-    std::optional<PanelModel::WindowPin> app = model->pinnedWindow(Item{shown});
+    std::optional<RowRunner::WindowPin> app = model->runner().pinnedWindow(Item{shown});
     ASSERT_TRUE(app);
     EXPECT_EQ(app->window.windowID, 9u);
     EXPECT_FALSE(app->window.isBrowserWindow);
@@ -120,11 +120,11 @@ TEST_F(RunRowTest, ThePinOfAWindowRow) {
 
     shown.isMinimized = true;
     shown.bundleID = "com.example.Tool";
-    app = model->pinnedWindow(Item{shown});
+    app = model->runner().pinnedWindow(Item{shown});
     EXPECT_EQ(app->window.frame, std::nullopt);
     EXPECT_EQ(app->app, "com.example.Tool");
 
-    EXPECT_EQ(model->pinnedWindow(Item{liveTab("inbox")}), std::nullopt);
+    EXPECT_EQ(model->runner().pinnedWindow(Item{liveTab("inbox")}), std::nullopt);
 }
 
 TEST_F(RunRowTest, ATabPinIsAlwaysAwakeAndAWindowPinWhileItsWindowIsOpen) {

@@ -40,7 +40,7 @@ std::vector<std::string> idsOf(const std::vector<Item>& items) {
 
 // The panel model as far as the cards need it: a ranking, a search, texts and pins.
 struct FakePanel {
-    PanelModel::SwitcherList windows;
+    WindowRanking::SwitcherList windows;
     std::vector<Item> matches;
     std::vector<std::string> queries;
     std::vector<Pin> pins;

@@ -1,6 +1,7 @@
 #include "Panel/Views/BottomBar.h"
 
 #include "Panel/BarStatus.h"
+#include "Panel/PanelKeys.h"
 #include "Views/TextLabel.h"
 #include "Panel/Views/BarHint.h"
 #include "Panel/Views/PanelColours.h"
@@ -48,19 +49,20 @@ void BottomBar::rebuild() {
                 shown.push_back(hint);
                 hints->addWidget(hint, 0, Qt::AlignVCenter);
             };
-            add(model->primaryLabel(), {"↩"}, false, [held] {
+            add(model->primaryLabel(), PanelKeys::caps(PanelKeys::Command::confirm), false, [held] {
                 if (auto model = held.lock()) model->confirm();
             });
             if (!model->destinations()) {
                 if (auto row = model->selected()) {
                     if (auto next = model->nextAccountLabel(*row))
-                        add(*next, {"⌘", "↩"}, false, [held] {
+                        add(*next, PanelKeys::caps(PanelKeys::Command::nextAccount), false, [held] {
                             if (auto model = held.lock()) model->nextAccount();
                         });
                 }
-                add(norvale::tr("Actions", "Bar hint for ⌘K: the row's menu"), {"⌘", "K"}, model->actionsOpen(), [held] {
-                    if (auto model = held.lock()) model->toggleActions();
-                });
+                add(norvale::tr("Actions", "Bar hint for ⌘K: the row's menu"),
+                    PanelKeys::caps(PanelKeys::Command::toggleActions), model->actionsOpen(), [held] {
+                        if (auto model = held.lock()) model->toggleActions();
+                    });
             }
         },
         [self = QPointer<BottomBar>(this)] {

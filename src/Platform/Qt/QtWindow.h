@@ -6,6 +6,7 @@
 // until it is shown again; it never ends the program. Centring places it on the main screen of the
 // program's screens, as the system centres a window.
 
+#include "Foundation/Settings.h"
 #include "Platform/Geometry.h"
 
 #include <QWidget>
@@ -44,7 +45,7 @@ public:
     // geometry holds (beyond Qt's largest widget size), which would overflow on the way to the screen.
     static std::string frameText(const Rect& frame);
     static std::optional<Rect> parseFrameText(std::string_view text);
-    static std::string defaultsKey(const std::string& name) { return "NSWindow Frame " + name; }
+    static std::string defaultsKey(const std::string& name) { return settings::windowFrame.key + name; }
 
 protected:
     void moveEvent(QMoveEvent* event) override;

@@ -117,11 +117,11 @@ public:
     }
 
     bool automaticallyChecksForUpdates() const override {
-        return defaults.boolean(kAutomaticChecksKey).value_or(false);
+        return defaults.boolean(kAutomaticChecksKey).value_or(settings::automaticChecks.fallback);
     }
     void setAutomaticallyChecksForUpdates(bool on) override { defaults.set(kAutomaticChecksKey, on); }
     bool automaticallyDownloadsUpdates() const override {
-        return defaults.boolean(kAutomaticDownloadsKey).value_or(false);
+        return defaults.boolean(kAutomaticDownloadsKey).value_or(settings::automaticDownloads.fallback);
     }
     void setAutomaticallyDownloadsUpdates(bool on) override { defaults.set(kAutomaticDownloadsKey, on); }
 
@@ -170,7 +170,7 @@ void SimUpdateFramework::runScheduledCheck(bool immediateFocus) {
         std::lock_guard lock(shared->mutex);
         if (!shared->started || !shared->feed) return;
     }
-    if (!defaults.boolean(kAutomaticChecksKey).value_or(false)) return;
+    if (!defaults.boolean(kAutomaticChecksKey).value_or(settings::automaticChecks.fallback)) return;
     Shared::toDelegate(shared, [immediateFocus](UpdateUserDriverDelegate& delegate, Shared& state) {
         std::optional<UpdateItem> found;
         {

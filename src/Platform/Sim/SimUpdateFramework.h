@@ -8,6 +8,7 @@
 // main loop, as the framework makes them there. The two automatic switches live in the program's own
 // defaults, as the framework keeps them.
 
+#include "Foundation/Settings.h"
 #include "Platform/Defaults.h"
 #include "Platform/UpdateFramework.h"
 
@@ -23,8 +24,8 @@ class SimSystemInfo;
 class SimUpdateFramework : public UpdateFramework {
 public:
     // The framework's own keys in the program's defaults.
-    static constexpr const char* kAutomaticChecksKey = "SUAutomaticChecks";
-    static constexpr const char* kAutomaticDownloadsKey = "SUAutomaticDownloads";
+    static constexpr const char* kAutomaticChecksKey = settings::automaticChecks.key;
+    static constexpr const char* kAutomaticDownloadsKey = settings::automaticDownloads.key;
 
     // The framework answers on `desktop`'s journal and names the program as `system` describes its bundle.
     SimUpdateFramework(SimDesktop& desktop, SimSystemInfo& system, DefaultsDomain& programDefaults);

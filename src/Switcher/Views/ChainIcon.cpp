@@ -18,13 +18,13 @@ ChainIcon::ChainIcon(PanelModel::Item item, QWidget* parent, Lookup lookup)
 }
 
 std::optional<QImage> ChainIcon::appIcon(const PanelModel::Item& item) {
-    std::optional<Image> icon;
-    if (const auto* app = item.as<AppWindow>()) {
-        icon = AppIcons::icon(app->pid);
-        if (!icon) icon = AppIcons::icon(app->bundleID);
-    } else if (const auto* window = item.as<BrowserWindow>()) {
-        icon = BrowserIcons::shared().icon(window->browser);
-    }
+    std::optional<Image> icon = item.visit(
+        [](const AppWindow& app) {
+            if (auto found = AppIcons::icon(app.pid)) return found;
+            return AppIcons::icon(app.bundleID);
+        },
+        [](const BrowserWindow& window) { return BrowserIcons::shared().icon(window.browser); },
+        [](const WindowlessRow auto&) { return std::optional<Image>(); });
     if (!icon) return std::nullopt;
     return BrowserIcon::qimage(*icon);
 }

@@ -11,13 +11,14 @@ namespace norvale {
 
 SwitcherLook SwitcherLook::system() {
     return {
-        .icon = [](const PanelModel::Item& item) -> std::optional<Image> {
-            if (const auto* window = item.as<AppWindow>()) {
-                if (auto found = AppIcons::icon(window->pid)) return found;
-                return AppIcons::icon(window->bundleID);
-            }
-            if (const auto* window = item.as<BrowserWindow>()) return BrowserIcons::shared().icon(window->browser);
-            return std::nullopt;
+        .icon = [](const PanelModel::Item& item) {
+            return item.visit(
+                [](const AppWindow& window) {
+                    if (auto found = AppIcons::icon(window.pid)) return found;
+                    return AppIcons::icon(window.bundleID);
+                },
+                [](const BrowserWindow& window) { return BrowserIcons::shared().icon(window.browser); },
+                [](const WindowlessRow auto&) { return std::optional<Image>(); });
         },
         .reduceMotion = [] { return platform::screens().reduceMotion(); },
     };

@@ -11,7 +11,7 @@ namespace norvale {
 BrowserSettings::BrowserSettings(SettingsServices services, QWidget* parent)
     : SettingsPage(parent),
       services(std::move(services)),
-      readsTorState(UserDefaults::app().boolean(readTorKey).value_or(false)) {
+      readsTorState(UserDefaults::app().boolean(readTorKey).value_or(settings::readTor.fallback)) {
     // A browser that starts or quits changes its place in the list.
     buildOnLaunchAndQuit();
     watchWhileShown(this->services.permissions);

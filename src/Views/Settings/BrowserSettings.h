@@ -4,6 +4,7 @@
 // offering what is missing, and the switch that lets it read Tor Browser. While the page is on screen
 // the permissions are read again every second, so the rows follow the user's grants.
 
+#include "Foundation/Settings.h"
 #include "Views/Settings/SettingsPage.h"
 #include "Views/Settings/SettingsServices.h"
 
@@ -15,7 +16,7 @@ namespace norvale {
 class BrowserSettings : public SettingsPage {
     Q_OBJECT
 public:
-    static constexpr const char* readTorKey = "readTor";
+    static constexpr const char* readTorKey = settings::readTor.key;
 
     explicit BrowserSettings(SettingsServices services, QWidget* parent = nullptr);
 

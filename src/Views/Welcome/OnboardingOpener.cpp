@@ -44,14 +44,16 @@ void OnboardingOpener::open(bool replay, WelcomeServices services) {
 }
 
 bool OnboardingOpener::isFinished(const DefaultsDomain& defaults) {
-    return defaults.boolean(doneKey).value_or(false) || defaults.boolean(welcomedKey).value_or(false);
+    return defaults.boolean(doneKey).value_or(settings::onboardingDone.fallback) ||
+           defaults.boolean(welcomedKey).value_or(settings::welcomed.fallback);
 }
 
 OnboardingView::Step OnboardingOpener::savedStep() { return savedStep(UserDefaults::app()); }
 
 OnboardingView::Step OnboardingOpener::savedStep(const DefaultsDomain& defaults) {
     if (isFinished(defaults)) return OnboardingView::Step::meet;
-    return OnboardingView::step(defaults.integer(stepKey).value_or(0)).value_or(OnboardingView::Step::meet);
+    std::int64_t stored = defaults.integer(stepKey).value_or(settings::onboardingStep.fallback);
+    return OnboardingView::step(stored).value_or(OnboardingView::Step::meet);
 }
 
 QtWindow* OnboardingOpener::window() { return held(); }

@@ -4,6 +4,7 @@
 // About page replays it from the first step. Closing the window only hides it; a replay or the last
 // step's Done drops it, so the next opening builds a new one. Main thread only.
 
+#include "Foundation/Settings.h"
 #include "Views/Welcome/OnboardingView.h"
 
 namespace norvale {
@@ -14,9 +15,9 @@ class QtWindow;
 class OnboardingOpener {
 public:
     // In the program's defaults: the raw value of the last step entered, and the two finished flags.
-    static constexpr const char* stepKey = "onboarding.step";
-    static constexpr const char* doneKey = "onboarding.done";
-    static constexpr const char* welcomedKey = "welcomed";
+    static constexpr const char* stepKey = settings::onboardingStep.key;
+    static constexpr const char* doneKey = settings::onboardingDone.key;
+    static constexpr const char* welcomedKey = settings::welcomed.key;
 
     // With `replay`, a held window is closed and a new one starts at the first step; without it, a held
     // window is only brought forward and a new one starts at `savedStep`. Activates the program.

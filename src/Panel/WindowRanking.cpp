@@ -1,18 +1,6 @@
-// The one order of open windows that the window switcher's cards, the window chain and the panel's window
-// rows share: by how recently each had the focus as the back history remembers it, the rest in the
-// search index's order (browser windows by their most recently used tab, then other apps' windows).
-//
-// A window's rank is the position of the newest place that names it. Places name windows through keys:
-// a place holding a tab names its tab's browser window ("b|bundle|window id"); a place without one names
-// another app's window by process and window number ("a|pid|n|42") or, when it was recorded without a
-// number, by process and title ("a|pid|t|Notes"). The two app forms are tagged apart, so a window titled
-// "42" is never ranked by the place of window number 42. An app window tries its number first, then its
-// title. The table is made afresh at every call from the at most 60 places the history keeps.
+#include "Panel/WindowRanking.h"
 
-#include "Panel/PanelModel.h"
-
-#include "Foundation/OutsideText.h"
-#include "Runtime/Localized.h"
+#include "Model/FuzzyMatch.h"
 
 #include <fmt/format.h>
 
@@ -53,13 +41,14 @@ std::int64_t rankOf(const RankTable& table, const AppWindow& window) {
         if (auto found = table.find(numberKey(window.pid, *window.windowID)); found != table.end()) return found->second;
     }
     if (auto found = table.find(titleKey(window.pid, window.title)); found != table.end()) return found->second;
-    return PanelModel::kUnranked;
+    return WindowRanking::kUnranked;
 }
 
 }  // namespace
 
-std::vector<PanelModel::Ranked> PanelModel::ranked(std::span<const BrowserWindow> windows,
-                                                   std::span<const AppWindow> appWindows, std::span<const Place> places) {
+std::vector<WindowRanking::Ranked> WindowRanking::ranked(std::span<const BrowserWindow> windows,
+                                                         std::span<const AppWindow> appWindows,
+                                                         std::span<const Place> places) {
     RankTable table = rankTable(places, false);
     std::vector<Ranked> entries;
     entries.reserve(windows.size() + appWindows.size());
@@ -73,7 +62,7 @@ std::vector<PanelModel::Ranked> PanelModel::ranked(std::span<const BrowserWindow
     return entries;
 }
 
-std::vector<AppWindow> PanelModel::byRecency(std::vector<AppWindow> windows, std::span<const Place> places) {
+std::vector<AppWindow> WindowRanking::byRecency(std::vector<AppWindow> windows, std::span<const Place> places) {
     RankTable table = rankTable(places, true);
     std::vector<std::pair<std::int64_t, std::size_t>> order;
     order.reserve(windows.size());
@@ -87,17 +76,14 @@ std::vector<AppWindow> PanelModel::byRecency(std::vector<AppWindow> windows, std
     return sorted;
 }
 
-std::vector<PanelModel::Ranked> PanelModel::rankedWindows() {
-    const Index& searchIndex = currentIndex();
-    std::vector<AppWindow> appWindows;
-    appWindows.reserve(searchIndex.appWindows.size());
-    for (const AppEntry& entry : searchIndex.appWindows) appWindows.push_back(entry.window);
-    return ranked(searchIndex.windows, appWindows, history.places());
+std::vector<WindowRanking::Ranked> WindowRanking::rankedWindows() {
+    OpenWindows open = parts.windows();
+    return ranked(open.browserWindows, open.appWindows, parts.history.places());
 }
 
-PanelModel::SwitcherList PanelModel::switcherWindows() {
+WindowRanking::SwitcherList WindowRanking::switcherWindows() {
     // Places recorded while their tab was still unknown can then name their browser window.
-    history.resolveTabs(store.tabs());
+    parts.history.resolveTabs(parts.store.tabs());
     SwitcherList list;
     auto entries = rankedWindows();
     list.frontIsFirst = !entries.empty() && entries.front().rank == 0;
@@ -106,22 +92,21 @@ PanelModel::SwitcherList PanelModel::switcherWindows() {
     return list;
 }
 
-std::vector<PanelModel::Item> PanelModel::switcherWindows(std::string_view matching) {
+std::vector<WindowRanking::Item> WindowRanking::switcherWindows(std::string_view matching) {
     SearchQuery parsed(matching);
     if (parsed.terms.empty()) return switcherWindows().items;
     // A window whose app (or profile) matches comes ahead of every window that matches only by its title.
     std::vector<Item> byApp;
     std::vector<Item> byTitle;
     for (Ranked& entry : rankedWindows()) {
-        std::string appText;
-        std::string titleText;
-        if (const auto* window = entry.item.as<BrowserWindow>()) {
-            appText = window->browser.name + " " + label(window->browser, window->profile, window->isPrivate);
-            titleText = window->title();
-        } else if (const auto* window = entry.item.as<AppWindow>()) {
-            appText = window->appName;
-            titleText = window->title.empty() ? window->appName : window->title;
-        }
+        auto [appText, titleText] = entry.item.visit(
+            [this](const BrowserWindow& window) {
+                return std::pair(window.browser.name + " " + parts.label(window), window.title());
+            },
+            [](const AppWindow& window) {
+                return std::pair(window.appName, window.title.empty() ? window.appName : window.title);
+            },
+            [](const WindowlessRow auto&) { return std::pair(std::string(), std::string()); });
         std::string app = SearchQuery::foldedBytes(appText).bytes;
         if (parsed.score(app, {}, {})) {
             byApp.push_back(std::move(entry.item));
@@ -134,22 +119,10 @@ std::vector<PanelModel::Item> PanelModel::switcherWindows(std::string_view match
     return byApp;
 }
 
-std::vector<PanelModel::Item> PanelModel::allWindows(const std::optional<Account>& account) {
+std::vector<WindowRanking::Item> WindowRanking::windows() {
     std::vector<Item> rows;
-    if (!account) {
-        for (Ranked& entry : rankedWindows()) rows.push_back(std::move(entry.item));
-        return rows;
-    }
-    for (const BrowserWindow& window : currentIndex().windows) {
-        if (account->contains(window)) rows.emplace_back(window);
-    }
+    for (Ranked& entry : rankedWindows()) rows.push_back(std::move(entry.item));
     return rows;
-}
-
-std::string PanelModel::label(const BrowserKind& browser, const std::optional<Profile>& profile, bool isPrivate) {
-    if (isPrivate) return tr("Incognito", "A private browser window, as Chrome calls it");
-    if (profile && hasSeveralProfiles(browser)) return text::label(profile->name);
-    return browser.name;
 }
 
 }  // namespace norvale
