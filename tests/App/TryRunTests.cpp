@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "EndOfRun.h"
-
 #include "Browsers/Favicons.h"
 #include "MenuBar/Host/StatusItemController.h"
 #include "Panel/PanelController.h"
@@ -29,7 +27,11 @@
 #include <string>
 #include <vector>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace norvale {
 namespace {
@@ -75,6 +77,24 @@ TEST(TryRun, SwipeStepsNameTheFingersAndTheWay) {
 // of its own, ended by `end()` as the program ends: without running their destructors.
 class StagedRun {
 public:
+    // When other tests share this process, the running test runs again in a process of its own, whose
+    // status it takes, and true is returned: the staged run would end this process and the tests after it
+    // would never run.
+    static bool ranApart() {
+        const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+        if (unit.test_to_run_count() == 1) return false;
+        const ::testing::TestInfo& test = *unit.current_test_info();
+        std::string filter = std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name();
+        std::string self = "/proc/self/exe";
+        char* argv[] = {self.data(), filter.data(), nullptr};
+        pid_t child = 0;
+        EXPECT_EQ(::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ), 0);
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test.name() << " ended with status " << status;
+        return true;
+    }
+
     StagedRun() {
         static int argc = 1;
         static char name[] = "test_App";
@@ -124,7 +144,7 @@ public:
         std::error_code error;
         std::filesystem::remove_all(folder, error);
         std::fflush(nullptr);
-        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        std::_Exit(::testing::UnitTest::GetInstance()->Failed() || ::testing::Test::HasFailure() ? 1 : 0);
     }
 
     TestLoop loop;
@@ -138,6 +158,7 @@ public:
 };
 
 TEST(TryRun, StartsTheProgramOpensThePanelAndSwitchesToTheTabTyped) {
+    if (StagedRun::ranApart()) return;
     StagedRun staged;
     ASSERT_TRUE(staged.started);
 
@@ -171,6 +192,7 @@ TEST(TryRun, StartsTheProgramOpensThePanelAndSwitchesToTheTabTyped) {
 // The built-in scene allows screen capture: the switcher's cards show the windows' pictures, and Space
 // shows the picked one large.
 TEST(TryRun, TheSwitchersCardsShowPicturesAndSpaceZoomsThePickedOne) {
+    if (StagedRun::ranApart()) return;
     StagedRun staged;
     ASSERT_TRUE(staged.started);
     WindowSwitcher& switcher = staged.program().switcher;
@@ -195,6 +217,7 @@ TEST(TryRun, TheSwitchersCardsShowPicturesAndSpaceZoomsThePickedOne) {
 // Three fingers on the simulated trackpad, as its frames reach the program: a swipe opens the switcher and
 // moves its pick a card on; lifting them switches to that window.
 TEST(TryRun, ASwipeOpensTheSwitcherAndLiftingSwitches) {
+    if (StagedRun::ranApart()) return;
     StagedRun staged;
     ASSERT_TRUE(staged.started);
     WindowSwitcher& switcher = staged.program().switcher;
@@ -215,6 +238,7 @@ TEST(TryRun, ASwipeOpensTheSwitcherAndLiftingSwitches) {
 
 // Holding the next-window shortcut: the chain steps on by itself after the key-repeat delay.
 TEST(TryRun, HoldingTheNextWindowShortcutRepeats) {
+    if (StagedRun::ranApart()) return;
     StagedRun staged;
     ASSERT_TRUE(staged.started);
     staged.mac->desktop().clearJournal();
@@ -232,6 +256,7 @@ TEST(TryRun, HoldingTheNextWindowShortcutRepeats) {
 // closed Brave tab reopened, and a tab of Chrome's first profile whose site no other account shows taken
 // to the second profile by Open in Next Account.
 TEST(TryRun, ReopeningAClosedTabAndOpenInNextAccountOpenTabsInTheBrowser) {
+    if (StagedRun::ranApart()) return;
     StagedRun staged;
     ASSERT_TRUE(staged.started);
     struct Case {
@@ -263,6 +288,7 @@ TEST(TryRun, ReopeningAClosedTabAndOpenInNextAccountOpenTabsInTheBrowser) {
 
 // The panel hidden and shown again takes the keys typed next in its search field.
 TEST(TryRun, TypingAfterThePanelWasHiddenAndShownReachesItsField) {
+    if (StagedRun::ranApart()) return;
     StagedRun staged;
     ASSERT_TRUE(staged.started);
     PanelController& panel = staged.program().panel;
@@ -275,6 +301,7 @@ TEST(TryRun, TypingAfterThePanelWasHiddenAndShownReachesItsField) {
 // The welcome, stepped through with Return alone: each step's Continue up to the menu bar's, then Done,
 // which finishes the welcome and closes its window.
 TEST(TryRun, TheWelcomeCanBeSteppedToItsEndWithKeys) {
+    if (StagedRun::ranApart()) return;
     StagedRun staged;
     ASSERT_TRUE(staged.started);
     std::vector<std::string> lines{"welcome"};

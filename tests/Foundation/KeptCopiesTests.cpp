@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "OwnTemporary.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -60,7 +62,7 @@ TEST(KeptCopies, AtMostFiveAreKeptAndTheOldestGoFirst) {
 }
 
 TEST(KeptCopies, AFileIsKeptBesideItsOriginal) {
-    auto folder = std::filesystem::path(::testing::TempDir()) / "kept-copies-test";
+    auto folder = ownTemporary("kept-copies-test");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "saved-windows.json").string();

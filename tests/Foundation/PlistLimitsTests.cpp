@@ -135,7 +135,7 @@ TEST(PlistLimits, AnXmlListOfTooManyValuesIsRefusedBeforeItIsRead) {
 }
 
 TEST(PlistLimits, AListTheReaderWouldRefuseIsNeverWrittenAndTheOldFileStays) {
-    auto folder = std::filesystem::path(testing::TempDir()) / "plist-limits-size-test";
+    auto folder = ownTemporary("plist-limits-size-test");
     std::filesystem::create_directories(folder);
     auto path = folder / "domain.plist";
     PlistValue kept(PlistValue::Dictionary{{"pins", "kept"}});

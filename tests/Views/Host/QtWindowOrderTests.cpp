@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "OwnTemporary.h"
+
 #include <filesystem>
 
 namespace norvale {
@@ -67,7 +69,7 @@ TEST(ScreenPicture, PaintsTheWindowsWhereTheyStandAndInTheOrderTheyStand) {
     green.makeKeyAndOrderFront();
     red.makeKeyAndOrderFront();
 
-    const auto file = std::filesystem::path(::testing::TempDir()) / "norvale-screen-picture.png";
+    const auto file = ownTemporary("norvale-screen-picture.png");
     ASSERT_TRUE(ScreenPicture::write(file));
     const QImage picture(QString::fromStdString(file.string()));
     std::filesystem::remove(file);
