@@ -12,7 +12,7 @@
 #include "Browsers/ChromiumSource.h"
 #include "Browsers/FirefoxSource.h"
 #include "Browsers/WebKitSource.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Platform/Sim/FirefoxProfileFiles.h"
 #include "Platform/Sim/SimChromium.h"
 #include "Platform/Sim/SimFirefox.h"

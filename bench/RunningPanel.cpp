@@ -24,7 +24,7 @@
 #include "Staged/SceneDefaults.h"
 #include "System/HotkeyCenter.h"
 #include "System/UserDefaults.h"
-#include "Views/PlatformStyle.h"
+#include "ViewKit/PlatformStyle.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -17,8 +17,8 @@
 #include "Staged/WelcomeStage.h"
 #include "Switcher/Views/ChainIndicatorSnapshots.h"
 #include "Switcher/Views/SwitcherSnapshots.h"
-#include "Views/PlatformStyle.h"
-#include "Views/ViewKitSnapshots.h"
+#include "ViewKit/PlatformStyle.h"
+#include "ViewKit/ViewKitSnapshots.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

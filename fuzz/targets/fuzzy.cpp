@@ -3,7 +3,7 @@
 #include "FuzzSupport.h"
 #include "Model/FuzzyMatch.h"
 #include "Model/SearchIndex.h"
-#include "Model/Tab/BrowserTab.h"
+#include "Tab/BrowserTab.h"
 
 #include <memory>
 

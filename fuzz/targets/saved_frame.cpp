@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 #include "Platform/Qt/QtWindow.h"
-#include "Views/Settings/SettingsOpener.h"
+#include "Settings/SettingsOpener.h"
 
 #include <cmath>
 

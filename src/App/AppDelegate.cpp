@@ -1,6 +1,6 @@
 #include "App/AppDelegate.h"
 
-#include "Views/Welcome/OnboardingOpener.h"
+#include "Welcome/OnboardingOpener.h"
 
 namespace norvale {
 

@@ -6,8 +6,8 @@
 #include "System/AppearanceChoice.h"
 #include "System/Migration.h"
 #include "System/UserDefaults.h"
-#include "Views/Settings/SettingsOpener.h"
-#include "Views/Welcome/OnboardingOpener.h"
+#include "Settings/SettingsOpener.h"
+#include "Welcome/OnboardingOpener.h"
 
 namespace norvale {
 

@@ -8,8 +8,8 @@
 #include "Switcher/Views/SwitcherPanels.h"
 #include "System/CheckRun.h"
 #include "System/UserDefaults.h"
-#include "Views/Settings/SettingsOpener.h"
-#include "Views/Welcome/OnboardingOpener.h"
+#include "Settings/SettingsOpener.h"
+#include "Welcome/OnboardingOpener.h"
 
 namespace norvale {
 

@@ -20,8 +20,8 @@
 #include "Model/PinStore.h"
 #include "Model/ProfileAccess.h"
 #include "Model/SavedWindowStore.h"
-#include "Model/Tab/BrowserRegistry.h"
-#include "Model/Tab/GoogleAccountBook.h"
+#include "Tab/BrowserRegistry.h"
+#include "Tab/GoogleAccountBook.h"
 #include "Model/TabStore.h"
 #include "Panel/Measure.h"
 #include "Panel/PanelController.h"
@@ -34,8 +34,8 @@
 #include "Switcher/WindowSwitcher.h"
 #include "System/HotkeyCenter.h"
 #include "System/Permissions.h"
-#include "Views/Settings/SettingsServices.h"
-#include "Views/Welcome/WelcomeServices.h"
+#include "Settings/SettingsServices.h"
+#include "Welcome/WelcomeServices.h"
 
 #include <tuple>
 

@@ -10,8 +10,8 @@
 // the refresh waiting for it gives up at the same time on the main loop's clock, and the browser stays
 // unsettled so that a later refresh asks again once the hung tool is gone.
 
-#include "Model/Tab/BrowserKind.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserKind.h"
+#include "Tab/BrowserRegistry.h"
 #include "Platform/Workspace.h"
 #include "Runtime/Observed.h"
 #include "Runtime/Task.h"

@@ -5,7 +5,7 @@
 // life of the process, so a view that asks each time it is built costs one lookup per browser. A browser
 // that can't be found is not remembered: one installed later shows at the next request. Main thread only.
 
-#include "Model/Tab/BrowserKind.h"
+#include "Tab/BrowserKind.h"
 #include "Platform/Image.h"
 #include "Platform/Workspace.h"
 

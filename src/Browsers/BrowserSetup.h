@@ -8,8 +8,8 @@
 
 #include "Browsers/BrowserDetection.h"
 #include "Browsers/BrowserSource.h"
-#include "Model/Tab/BrowserKind.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserKind.h"
+#include "Tab/BrowserRegistry.h"
 #include "System/Permissions.h"
 
 #include <functional>

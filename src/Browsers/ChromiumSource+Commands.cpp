@@ -1,7 +1,7 @@
 #include "Browsers/AppleScriptText.h"
 #include "Browsers/ChromiumSource.h"
 #include "Browsers/CommandLineAddress.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Platform/Platform.h"
 #include "Platform/Tools.h"
 #include "Platform/Workspace.h"

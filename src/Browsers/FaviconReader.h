@@ -5,7 +5,7 @@
 // works while the browser holds the file open; nothing is ever written to it. All database work, and the
 // list of databases, live on the reader's own serial queue, one search at a time.
 
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Runtime/SerialQueue.h"
 #include "Runtime/Task.h"
 

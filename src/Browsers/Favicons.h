@@ -12,7 +12,7 @@
 // most once per run however many rows show it.
 
 #include "Browsers/FaviconReader.h"
-#include "Model/Tab/BrowserTab.h"
+#include "Tab/BrowserTab.h"
 #include "Platform/Image.h"
 #include "Runtime/Observed.h"
 #include "Runtime/Task.h"

@@ -2,7 +2,7 @@
 
 #include "Foundation/OutsideText.h"
 #include "Foundation/Text.h"
-#include "Model/Tab/Hashing.h"
+#include "Tab/Hashing.h"
 
 #include <algorithm>
 #include <map>

@@ -5,12 +5,12 @@
 
 #include "Browsers/BrowserSource.h"
 #include "Model/Pin.h"
-#include "Model/Tab/BrowserKind.h"
-#include "Model/Tab/BrowserRegistry.h"
-#include "Model/Tab/BrowserTab.h"
-#include "Model/Tab/BrowserWindow.h"
-#include "Model/Tab/GoogleAccount.h"
-#include "Model/Tab/Profile.h"
+#include "Tab/BrowserKind.h"
+#include "Tab/BrowserRegistry.h"
+#include "Tab/BrowserTab.h"
+#include "Tab/BrowserWindow.h"
+#include "Tab/GoogleAccount.h"
+#include "Tab/Profile.h"
 
 #include <cstddef>
 #include <functional>

@@ -11,7 +11,7 @@
 
 #include "Model/Account.h"
 #include "Model/FuzzyMatch.h"
-#include "Model/Tab/BrowserTab.h"
+#include "Tab/BrowserTab.h"
 
 #include <cstddef>
 #include <cstdint>

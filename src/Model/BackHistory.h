@@ -7,7 +7,7 @@
 // the cursor, and a second after the last step the place reached goes to the top. Main thread only.
 
 #include "Model/Place.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Model/TabStore.h"
 #include "Platform/Accessibility.h"
 #include "Platform/Subscription.h"

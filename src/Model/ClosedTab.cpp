@@ -1,6 +1,6 @@
 #include "Model/ClosedTab.h"
 
-#include "Model/Tab/Hashing.h"
+#include "Tab/Hashing.h"
 
 namespace norvale {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Foundation/Uuid.h"
-#include "Model/Tab/BrowserTab.h"
+#include "Tab/BrowserTab.h"
 
 #include <cstddef>
 #include <functional>

@@ -8,8 +8,8 @@
 #include "Foundation/PlistValue.h"
 #include "Foundation/Settings.h"
 #include "Model/ClosedTab.h"
-#include "Model/Tab/BrowserKind.h"
-#include "Model/Tab/BrowserTab.h"
+#include "Tab/BrowserKind.h"
+#include "Tab/BrowserTab.h"
 #include "Platform/Defaults.h"
 #include "Runtime/Observed.h"
 

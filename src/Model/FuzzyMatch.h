@@ -33,7 +33,7 @@
 // field lacking a class of the term. Folding happens once: tabs when the search index is built
 // (`SearchIndex`), the query once per change.
 
-#include "Model/Tab/BrowserTab.h"
+#include "Tab/BrowserTab.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Model/Pin.h"
 
-#include "Model/Tab/BrowserTab.h"
-#include "Model/Tab/Hashing.h"
+#include "Tab/BrowserTab.h"
+#include "Tab/Hashing.h"
 
 namespace norvale {
 

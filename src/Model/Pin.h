@@ -2,7 +2,7 @@
 
 #include "Foundation/Uuid.h"
 #include "Model/PinnedWindow.h"
-#include "Model/Tab/BrowserTab.h"
+#include "Tab/BrowserTab.h"
 
 #include <cstddef>
 #include <functional>

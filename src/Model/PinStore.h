@@ -11,9 +11,9 @@
 #include "Model/AppWindow.h"
 #include "Model/Pin.h"
 #include "Model/PinnedWindow.h"
-#include "Model/Tab/BrowserTab.h"
-#include "Model/Tab/BrowserWindow.h"
-#include "Model/Tab/Profile.h"
+#include "Tab/BrowserTab.h"
+#include "Tab/BrowserWindow.h"
+#include "Tab/Profile.h"
 #include "Platform/Defaults.h"
 #include "Runtime/Observed.h"
 

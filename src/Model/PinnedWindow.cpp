@@ -1,6 +1,6 @@
 #include "Model/PinnedWindow.h"
 
-#include "Model/Tab/Hashing.h"
+#include "Tab/Hashing.h"
 
 std::size_t std::hash<norvale::PinnedWindow::Frame>::operator()(
     const norvale::PinnedWindow::Frame& frame) const noexcept {

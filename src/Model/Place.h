@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Model/Tab/BrowserRegistry.h"
-#include "Model/Tab/BrowserTab.h"
+#include "Tab/BrowserRegistry.h"
+#include "Tab/BrowserTab.h"
 #include "Platform/Accessibility.h"
 
 #include <cstdint>

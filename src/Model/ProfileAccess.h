@@ -11,7 +11,7 @@
 
 #include "Browsers/BrowserSource.h"
 #include "Foundation/Settings.h"
-#include "Model/Tab/BrowserKind.h"
+#include "Tab/BrowserKind.h"
 #include "Platform/Defaults.h"
 #include "Runtime/Observed.h"
 #include "Runtime/Task.h"

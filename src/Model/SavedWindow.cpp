@@ -1,7 +1,7 @@
 #include "Model/SavedWindow.h"
 
 #include "Foundation/Dates.h"
-#include "Model/Tab/Hashing.h"
+#include "Tab/Hashing.h"
 #include "Platform/Platform.h"
 #include "Runtime/Localized.h"
 

@@ -2,7 +2,7 @@
 
 #include "Foundation/Uuid.h"
 #include "Model/SavedTab.h"
-#include "Model/Tab/BrowserWindow.h"
+#include "Tab/BrowserWindow.h"
 #include "Platform/Geometry.h"
 #include "Platform/Screens.h"
 

@@ -6,8 +6,8 @@
 // second copy. Main thread only.
 
 #include "Model/SavedWindow.h"
-#include "Model/Tab/BrowserTab.h"
-#include "Model/Tab/BrowserWindow.h"
+#include "Tab/BrowserTab.h"
+#include "Tab/BrowserWindow.h"
 #include "Platform/Geometry.h"
 #include "Runtime/MainLoop.h"
 #include "Runtime/Observed.h"

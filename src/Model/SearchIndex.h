@@ -10,7 +10,7 @@
 // folded profile and browser name. A keystroke over 100,000 tabs walks about 10 MB in order.
 
 #include "Model/FuzzyMatch.h"
-#include "Model/Tab/TabSnapshot.h"
+#include "Tab/TabSnapshot.h"
 
 #include <memory>
 #include <vector>

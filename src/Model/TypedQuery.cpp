@@ -3,7 +3,7 @@
 #include "Foundation/Regex.h"
 #include "Foundation/Text.h"
 #include "Foundation/Url.h"
-#include "Model/Tab/Hashing.h"
+#include "Tab/Hashing.h"
 
 #include <utility>
 

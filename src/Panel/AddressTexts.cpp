@@ -1,6 +1,6 @@
 #include "Panel/AddressTexts.h"
 
-#include "Model/Tab/BrowserTab.h"
+#include "Tab/BrowserTab.h"
 
 namespace norvale {
 

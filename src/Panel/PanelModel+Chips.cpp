@@ -4,7 +4,7 @@
 #include "Panel/PanelModel.h"
 
 #include "Foundation/Text.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 
 #include <algorithm>
 

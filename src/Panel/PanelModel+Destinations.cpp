@@ -9,7 +9,7 @@
 #include "Foundation/Text.h"
 #include "Foundation/Url.h"
 #include "Model/OutsideAddress.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Panel/PanelKeys.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "Panel/PanelModel.h"
 
 #include "Foundation/Text.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Panel/AddressTexts.h"
 #include "Panel/RankedMatches.h"
 #include "Platform/Platform.h"

@@ -6,7 +6,7 @@
 
 #include "Foundation/OutsideText.h"
 #include "Foundation/Overloaded.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Panel/JoinedText.h"
 #include "Panel/RowRunner.h"
 #include "Panel/WindowRanking.h"

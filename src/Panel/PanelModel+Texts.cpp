@@ -5,7 +5,7 @@
 #include "Panel/PanelModel.h"
 
 #include "Foundation/OutsideText.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Panel/JoinedText.h"
 #include "Runtime/Localized.h"
 #include "Runtime/MainLoop.h"

@@ -1,7 +1,7 @@
 #include "Panel/Row.h"
 
 #include "Model/AppIcons.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Panel/JoinedText.h"
 #include "Runtime/Localized.h"
 

@@ -4,7 +4,7 @@
 // system symbol, a letter tile when nothing better is known, or nothing. Chosen afresh each time the row
 // is drawn (Row::icon); the views only draw the choice.
 
-#include "Model/Tab/BrowserKind.h"
+#include "Tab/BrowserKind.h"
 #include "Platform/Image.h"
 
 #include <optional>

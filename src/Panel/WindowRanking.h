@@ -18,7 +18,7 @@
 #include "Model/BackHistory.h"
 #include "Model/Place.h"
 #include "Model/TabStore.h"
-#include "Model/Tab/BrowserWindow.h"
+#include "Tab/BrowserWindow.h"
 #include "Panel/PanelModel.h"
 
 #include <cstdint>

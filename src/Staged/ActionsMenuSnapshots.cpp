@@ -7,8 +7,8 @@
 #include "Platform/Qt/SnapshotRegistry.h"
 #include "Platform/Sim/SimMac.h"
 #include "Staged/PanelWorld.h"
-#include "Views/GlassView.h"
-#include "Views/SnapshotSheet.h"
+#include "ViewKit/GlassView.h"
+#include "ViewKit/SnapshotSheet.h"
 
 #include <QVBoxLayout>
 

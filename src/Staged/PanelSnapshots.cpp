@@ -9,7 +9,7 @@
 #include "Platform/Sim/SimMac.h"
 #include "Runtime/Task.h"
 #include "Runtime/TestLoop.h"
-#include "Views/GlassView.h"
+#include "ViewKit/GlassView.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>

@@ -4,7 +4,7 @@
 #include "Model/AppWindowStore.h"
 #include "Model/PinStore.h"
 #include "Model/ProfileAccess.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Platform/Qt/SnapshotRegistry.h"
 #include "Platform/Sim/SimMac.h"
 #include "Support/Updater.h"
@@ -13,7 +13,7 @@
 #include "System/HotkeyCenter.h"
 #include "System/Permissions.h"
 #include "System/UserDefaults.h"
-#include "Views/Settings/SettingsView.h"
+#include "Settings/SettingsView.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "Browsers/BrowserSetup.h"
 #include "Model/ProfileAccess.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Platform/Qt/SnapshotRegistry.h"
 #include "Platform/Sim/SimMac.h"
 #include "Runtime/Observed.h"
@@ -10,11 +10,11 @@
 #include "System/HotkeyCenter.h"
 #include "System/Permissions.h"
 #include "System/UserDefaults.h"
-#include "Views/BrowserLabel.h"
-#include "Views/BrowserRow.h"
-#include "Views/CompactSearch.h"
-#include "Views/HotkeyRecorder.h"
-#include "Views/SnapshotSheet.h"
+#include "ViewKit/BrowserLabel.h"
+#include "ViewKit/BrowserRow.h"
+#include "ViewKit/CompactSearch.h"
+#include "ViewKit/HotkeyRecorder.h"
+#include "ViewKit/SnapshotSheet.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -13,8 +13,8 @@
 #include "Staged/ScreenPicture.h"
 #include "Support/DiagnosticReport.h"
 #include "System/UserDefaults.h"
-#include "Views/Settings/SettingsOpener.h"
-#include "Views/Welcome/OnboardingOpener.h"
+#include "Settings/SettingsOpener.h"
+#include "Welcome/OnboardingOpener.h"
 
 #include <QApplication>
 #include <QWindow>

@@ -5,8 +5,8 @@
 #include "Platform/Sim/SimMac.h"
 #include "Runtime/Task.h"
 #include "Runtime/TestLoop.h"
-#include "Views/Welcome/WelcomeServices.h"
-#include "Views/Welcome/WelcomeSnapshots.h"
+#include "Welcome/WelcomeServices.h"
+#include "Welcome/WelcomeSnapshots.h"
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 #include "Foundation/Text.h"
 #include "Model/PinStore.h"
 #include "Model/ProfileAccess.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/Platform.h"
 #include "Platform/Screens.h"

@@ -1,6 +1,6 @@
 #include "Switcher/SwitcherCards.h"
 
-#include "Model/Tab/BrowserWindow.h"
+#include "Tab/BrowserWindow.h"
 
 #include <algorithm>
 #include <set>

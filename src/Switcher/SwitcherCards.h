@@ -5,8 +5,8 @@
 // typed query. The switcher's controller owns one and carries the results into its model.
 
 #include "Model/Pin.h"
-#include "Model/Tab/BrowserKind.h"
-#include "Model/Tab/Profile.h"
+#include "Tab/BrowserKind.h"
+#include "Tab/Profile.h"
 #include "Panel/PanelModel.h"
 #include "Panel/WindowRanking.h"
 #include "Switcher/WindowSwitcherModel.h"

@@ -2,7 +2,7 @@
 
 #include "Model/AppWindow.h"
 #include "Model/TabStore.h"
-#include "Model/Tab/BrowserWindow.h"
+#include "Tab/BrowserWindow.h"
 #include "Panel/PanelController.h"
 #include "Panel/RowRunner.h"
 #include "Panel/WindowRanking.h"

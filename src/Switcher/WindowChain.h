@@ -22,7 +22,7 @@
 // of the latest of them is raised next.
 
 #include "Browsers/BrowserSource.h"
-#include "Model/Tab/BrowserKind.h"
+#include "Tab/BrowserKind.h"
 #include "Panel/PanelModel.h"
 #include "Platform/Geometry.h"
 #include "Platform/Screens.h"

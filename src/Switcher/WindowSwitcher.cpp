@@ -2,7 +2,7 @@
 
 #include "Model/AppWindow.h"
 #include "Model/PinStore.h"
-#include "Model/Tab/BrowserWindow.h"
+#include "Tab/BrowserWindow.h"
 #include "Panel/WindowRanking.h"
 #include "Platform/Platform.h"
 #include "Platform/WindowServer.h"

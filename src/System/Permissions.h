@@ -13,8 +13,8 @@
 // keeps running, so that the next race for that browser waits for the same probe instead of starting
 // another.
 
-#include "Model/Tab/BrowserKind.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserKind.h"
+#include "Tab/BrowserRegistry.h"
 #include "Runtime/MainLoop.h"
 #include "Runtime/Observed.h"
 #include "Runtime/Task.h"

@@ -15,7 +15,7 @@
 #include "Switcher/WindowPictures.h"
 #include "Switcher/WindowSwitcher.h"
 #include "System/UserDefaults.h"
-#include "Views/Welcome/OnboardingOpener.h"
+#include "Welcome/OnboardingOpener.h"
 
 #include <QApplication>
 

@@ -5,7 +5,7 @@
 // with `sourcetest::await`.
 
 #include "Browsers/ChromiumSource.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
 #include "Platform/Sim/SimChromium.h"
 

@@ -2,7 +2,7 @@
 // window without one takes.
 
 #include "Browsers/ChromiumSource.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 
 #include <gtest/gtest.h>
 

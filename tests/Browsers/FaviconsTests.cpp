@@ -1,5 +1,5 @@
 #include "Browsers/Favicons.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Browsers/FirefoxSource.h"
 #include "Foundation/Files.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "Browsers/FirefoxSource.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
 #include "Platform/Sim/SimFirefox.h"
 #include "System/UserDefaults.h"

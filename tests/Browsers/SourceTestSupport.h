@@ -2,7 +2,7 @@
 
 // Running a browser source's tasks to their end on a test loop, and reading what it listed and sent.
 
-#include "Model/Tab/BrowserTab.h"
+#include "Tab/BrowserTab.h"
 #include "Platform/Sim/SimScripting.h"
 #include "Runtime/TestLoop.h"
 

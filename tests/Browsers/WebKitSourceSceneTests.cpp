@@ -1,6 +1,6 @@
 #include "../Platform/DesktopFixture.h"
 #include "Browsers/WebKitSource.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Platform/Sim/SimWebKit.h"
 #include "SourceTestSupport.h"
 

@@ -1,5 +1,5 @@
 #include "Browsers/WebKitSource.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 
 #include <gtest/gtest.h>
 

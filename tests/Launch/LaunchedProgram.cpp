@@ -15,8 +15,8 @@
 #include "Platform/Qt/QtWindow.h"
 #include "Switcher/WindowChain.h"
 #include "System/UserDefaults.h"
-#include "Views/Settings/OwnWindow.h"
-#include "Views/Settings/SettingsOpener.h"
+#include "Settings/OwnWindow.h"
+#include "Settings/SettingsOpener.h"
 
 #include <QApplication>
 

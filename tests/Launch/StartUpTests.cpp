@@ -12,8 +12,8 @@
 #include "Panel/PanelController.h"
 #include "Platform/Qt/QtStatusItem.h"
 #include "Switcher/WindowChain.h"
-#include "Views/Settings/OwnWindow.h"
-#include "Views/Settings/SettingsView.h"
+#include "Settings/OwnWindow.h"
+#include "Settings/SettingsView.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "Model/AccountCycle.h"
 
 #include "Model/SearchIndex.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "Browsers/BrowserDetection.h"
 #include "Browsers/SourceTestSupport.h"
 #include "Model/PinStore.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
 #include "Platform/KeptValues.h"
 #include "System/UserDefaults.h"

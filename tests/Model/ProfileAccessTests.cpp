@@ -3,7 +3,7 @@
 #include "Browsers/ChromiumSource.h"
 #include "Browsers/FirefoxSource.h"
 #include "Browsers/WindowsSource.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
 #include "Platform/KeptValues.h"
 #include "Platform/Sim/SimServices.h"

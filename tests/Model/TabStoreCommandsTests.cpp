@@ -6,7 +6,7 @@
 
 #include "Browsers/BrowserDetection.h"
 #include "Model/ClosedTabStore.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
 #include "Platform/Sim/SimArc.h"
 #include "Platform/Sim/SimChromium.h"

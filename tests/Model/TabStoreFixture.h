@@ -5,7 +5,7 @@
 // lists what the test gives it, and can be held back until the test lets it answer.
 
 #include "Browsers/BrowserDetection.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Model/TabStore.h"
 #include "Platform/DesktopFixture.h"
 #include "System/CheckRun.h"

@@ -7,7 +7,7 @@
 #include "../Browsers/SourceTestSupport.h"
 #include "Browsers/AppleScriptText.h"
 #include "Browsers/BrowserDetection.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Foundation/Files.h"
 #include "Model/ClosedTabStore.h"
 #include "Model/SavedWindowStore.h"

@@ -4,7 +4,7 @@
 
 #include "PanelModelFixture.h"
 
-#include "Model/Tab/TabSnapshot.h"
+#include "Tab/TabSnapshot.h"
 
 #include <gtest/gtest.h>
 

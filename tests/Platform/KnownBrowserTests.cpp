@@ -1,6 +1,6 @@
 #include "Platform/Sim/KnownBrowser.h"
 
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Browsers/BrowserDetection.h"
 #include "Model/PinStore.h"
 #include "Model/ProfileAccess.h"
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Platform/DesktopFixture.h"
 #include "Support/DiagnosticReport.h"
 #include "System/HotkeyCenter.h"

@@ -2,7 +2,7 @@
 
 #include "Model/AppWindow.h"
 #include "Model/Pin.h"
-#include "Model/Tab/BrowserWindow.h"
+#include "Tab/BrowserWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Switcher/WindowChain.h"
 
 #include "Model/AppWindow.h"
-#include "Model/Tab/BrowserWindow.h"
+#include "Tab/BrowserWindow.h"
 #include "Platform/DesktopFixture.h"
 #include "Runtime/Log.h"
 

@@ -2,7 +2,7 @@
 
 #include "Model/AppWindow.h"
 #include "Model/Place.h"
-#include "Model/Tab/BrowserWindow.h"
+#include "Tab/BrowserWindow.h"
 #include "Platform/DesktopFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "System/Permissions.h"
 
-#include "Model/Tab/BrowserRegistry.h"
+#include "Tab/BrowserRegistry.h"
 #include "Platform/AppleEvents.h"
 #include "Platform/DesktopFixture.h"
 #include "Platform/Sim/SimDesktop.h"

@@ -3,9 +3,9 @@
 #include "Panel/Views/PanelColours.h"
 #include "Runtime/Localized.h"
 #include "Runtime/MainLoop.h"
-#include "Views/BrowserIcon.h"
-#include "Views/ContinuousShape.h"
-#include "Views/TextLabel.h"
+#include "ViewKit/BrowserIcon.h"
+#include "ViewKit/ContinuousShape.h"
+#include "ViewKit/TextLabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

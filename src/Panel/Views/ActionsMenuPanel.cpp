@@ -2,7 +2,7 @@
 
 #include "Panel/Views/ActionsMenuView.h"
 #include "Platform/Qt/QtAnimation.h"
-#include "Views/GlassView.h"
+#include "ViewKit/GlassView.h"
 
 #include <QVBoxLayout>
 

@@ -6,11 +6,11 @@
 #include "Platform/Qt/Font.h"
 #include "Runtime/Localized.h"
 #include "Runtime/MainLoop.h"
-#include "Views/Color.h"
-#include "Views/ContinuousShape.h"
-#include "Views/GlassView.h"
-#include "Views/KeyCaps.h"
-#include "Views/TextLabel.h"
+#include "ViewKit/Color.h"
+#include "ViewKit/ContinuousShape.h"
+#include "ViewKit/GlassView.h"
+#include "ViewKit/KeyCaps.h"
+#include "ViewKit/TextLabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

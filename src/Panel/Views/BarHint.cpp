@@ -3,10 +3,10 @@
 #include "Panel/Views/PanelColours.h"
 #include "Platform/Platform.h"
 #include "Platform/Screens.h"
-#include "Views/Color.h"
-#include "Views/ContinuousShape.h"
-#include "Views/KeyCaps.h"
-#include "Views/TextLabel.h"
+#include "ViewKit/Color.h"
+#include "ViewKit/ContinuousShape.h"
+#include "ViewKit/KeyCaps.h"
+#include "ViewKit/TextLabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -2,13 +2,13 @@
 
 #include "Panel/BarStatus.h"
 #include "Panel/PanelKeys.h"
-#include "Views/TextLabel.h"
+#include "ViewKit/TextLabel.h"
 #include "Panel/Views/BarHint.h"
 #include "Panel/Views/PanelColours.h"
 #include "Platform/Qt/Font.h"
 #include "Runtime/Localized.h"
 #include "Runtime/MainLoop.h"
-#include "Views/Color.h"
+#include "ViewKit/Color.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

@@ -6,9 +6,9 @@
 #include "Panel/Views/SectionHeader.h"
 #include "Runtime/Localized.h"
 #include "Runtime/MainLoop.h"
-#include "Views/BrowserIcon.h"
-#include "Views/TextLabel.h"
-#include "Views/ThinScroller.h"
+#include "ViewKit/BrowserIcon.h"
+#include "ViewKit/TextLabel.h"
+#include "ViewKit/ThinScroller.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "Platform/Platform.h"
 #include "Platform/Qt/QtAppearance.h"
 #include "Platform/Screens.h"
-#include "Views/GlassView.h"
+#include "ViewKit/GlassView.h"
 
 #include <QEvent>
 #include <QImage>

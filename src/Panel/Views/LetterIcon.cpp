@@ -2,8 +2,8 @@
 
 #include "Panel/Views/PanelColours.h"
 #include "Platform/Qt/Font.h"
-#include "Views/Color.h"
-#include "Views/ContinuousShape.h"
+#include "ViewKit/Color.h"
+#include "ViewKit/ContinuousShape.h"
 
 #include <QPainter>
 

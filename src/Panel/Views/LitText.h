@@ -10,7 +10,7 @@
 
 #include "Panel/LitRuns.h"
 #include "Platform/Qt/Font.h"
-#include "Views/Color.h"
+#include "ViewKit/Color.h"
 
 #include <QGlyphRun>
 #include <QTextLayout>

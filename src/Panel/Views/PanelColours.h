@@ -5,7 +5,7 @@
 // secondary lines and placeholders; and the fills of the selected (10 % / 9 %) and the hovered (5 % /
 // 4.5 %) line, chip or hint.
 
-#include "Views/Color.h"
+#include "ViewKit/Color.h"
 
 namespace norvale::PanelColours {
 

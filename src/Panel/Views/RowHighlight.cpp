@@ -3,7 +3,7 @@
 #include "Panel/Views/PanelColours.h"
 #include "Platform/Platform.h"
 #include "Platform/Screens.h"
-#include "Views/ContinuousShape.h"
+#include "ViewKit/ContinuousShape.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -4,9 +4,9 @@
 #include "Panel/Views/LetterIcon.h"
 #include "Panel/Views/PanelColours.h"
 #include "Platform/Qt/SystemSymbols.h"
-#include "Views/BrowserIcon.h"
-#include "Views/Color.h"
-#include "Views/ContinuousShape.h"
+#include "ViewKit/BrowserIcon.h"
+#include "ViewKit/Color.h"
+#include "ViewKit/ContinuousShape.h"
 
 #include <QPainter>
 

@@ -6,9 +6,9 @@
 #include "Panel/Views/RowIconView.h"
 #include "Platform/Qt/SystemSymbols.h"
 #include "Runtime/MainLoop.h"
-#include "Views/BrowserLabel.h"
-#include "Views/KeyCaps.h"
-#include "Views/TextLabel.h"
+#include "ViewKit/BrowserLabel.h"
+#include "ViewKit/KeyCaps.h"
+#include "ViewKit/TextLabel.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

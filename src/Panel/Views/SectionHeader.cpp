@@ -1,7 +1,7 @@
 #include "Panel/Views/SectionHeader.h"
 
 #include "Panel/Views/PanelColours.h"
-#include "Views/TextLabel.h"
+#include "ViewKit/TextLabel.h"
 
 #include <QVBoxLayout>
 

@@ -5,7 +5,7 @@
 #include "Panel/Views/ScrollViewLookup.h"
 #include "Platform/Qt/QtAnimation.h"
 #include "Platform/Qt/QtMenu.h"
-#include "Views/GlassView.h"
+#include "ViewKit/GlassView.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -12,10 +12,10 @@
 #include "Platform/Qt/SystemSymbols.h"
 #include "Runtime/Localized.h"
 #include "Runtime/MainLoop.h"
-#include "Views/ContinuousShape.h"
-#include "Views/GlassView.h"
-#include "Views/TextLabel.h"
-#include "Views/ThinScroller.h"
+#include "ViewKit/ContinuousShape.h"
+#include "ViewKit/GlassView.h"
+#include "ViewKit/TextLabel.h"
+#include "ViewKit/ThinScroller.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

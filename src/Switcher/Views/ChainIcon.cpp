@@ -3,8 +3,8 @@
 #include "Browsers/BrowserIcons.h"
 #include "Model/AppIcons.h"
 #include "Model/AppWindow.h"
-#include "Model/Tab/BrowserWindow.h"
-#include "Views/BrowserIcon.h"
+#include "Tab/BrowserWindow.h"
+#include "ViewKit/BrowserIcon.h"
 
 #include <QPainter>
 

@@ -6,8 +6,8 @@
 #include "Platform/Screens.h"
 #include "Runtime/MainLoop.h"
 #include "Switcher/Views/ChainIcon.h"
-#include "Views/ContinuousShape.h"
-#include "Views/Theme.h"
+#include "ViewKit/ContinuousShape.h"
+#include "ViewKit/Theme.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLinearGradient>

@@ -4,8 +4,8 @@
 #include "Platform/Qt/SnapshotRegistry.h"
 #include "Switcher/Views/ChainIndicator.h"
 #include "Switcher/WindowChain.h"
-#include "Views/GlassView.h"
-#include "Views/SnapshotSheet.h"
+#include "ViewKit/GlassView.h"
+#include "ViewKit/SnapshotSheet.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "Platform/Qt/QtAnimation.h"
 #include "Switcher/Views/ChainIndicator.h"
-#include "Views/GlassView.h"
+#include "ViewKit/GlassView.h"
 
 #include <QVBoxLayout>
 

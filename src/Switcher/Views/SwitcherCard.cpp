@@ -6,10 +6,10 @@
 #include "Platform/Qt/SystemSymbols.h"
 #include "Runtime/Localized.h"
 #include "Switcher/Views/SwitcherIcon.h"
-#include "Views/BrowserIcon.h"
-#include "Views/ContinuousShape.h"
-#include "Views/KeyCaps.h"
-#include "Views/Theme.h"
+#include "ViewKit/BrowserIcon.h"
+#include "ViewKit/ContinuousShape.h"
+#include "ViewKit/KeyCaps.h"
+#include "ViewKit/Theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -2,9 +2,9 @@
 
 #include "Model/AppWindow.h"
 #include "Platform/Qt/QtAppearance.h"
-#include "Views/BrowserIcon.h"
-#include "Views/Color.h"
-#include "Views/ContinuousShape.h"
+#include "ViewKit/BrowserIcon.h"
+#include "ViewKit/Color.h"
+#include "ViewKit/ContinuousShape.h"
 
 #include <QPainter>
 

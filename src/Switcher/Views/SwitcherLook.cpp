@@ -3,7 +3,7 @@
 #include "Browsers/BrowserIcons.h"
 #include "Model/AppIcons.h"
 #include "Model/AppWindow.h"
-#include "Model/Tab/BrowserWindow.h"
+#include "Tab/BrowserWindow.h"
 #include "Platform/Platform.h"
 #include "Platform/Screens.h"
 

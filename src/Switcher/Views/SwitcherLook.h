@@ -6,7 +6,7 @@
 
 #include "Panel/PanelModel.h"
 #include "Platform/Image.h"
-#include "Views/Color.h"
+#include "ViewKit/Color.h"
 
 #include <functional>
 #include <optional>

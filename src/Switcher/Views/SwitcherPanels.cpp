@@ -8,7 +8,7 @@
 #include "Switcher/Views/SwitcherZoomView.h"
 #include "Switcher/Views/WindowSwitcherView.h"
 #include "Switcher/WindowSwitcher.h"
-#include "Views/GlassView.h"
+#include "ViewKit/GlassView.h"
 
 #include <QMouseEvent>
 #include <QPainter>

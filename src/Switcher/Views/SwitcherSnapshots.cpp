@@ -1,13 +1,13 @@
 #include "Switcher/Views/SwitcherSnapshots.h"
 
 #include "Model/AppWindow.h"
-#include "Model/Tab/BrowserWindow.h"
+#include "Tab/BrowserWindow.h"
 #include "Platform/Qt/SnapshotRegistry.h"
 #include "Switcher/SwitcherMetrics.h"
 #include "Switcher/Views/SwitcherZoomView.h"
 #include "Switcher/Views/WindowSwitcherView.h"
-#include "Views/GlassView.h"
-#include "Views/SnapshotSheet.h"
+#include "ViewKit/GlassView.h"
+#include "ViewKit/SnapshotSheet.h"
 
 #include <QPainter>
 

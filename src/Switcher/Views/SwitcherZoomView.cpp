@@ -4,9 +4,9 @@
 #include "Platform/Qt/Font.h"
 #include "Platform/Qt/QtAppearance.h"
 #include "Switcher/Views/SwitcherIcon.h"
-#include "Views/BrowserIcon.h"
-#include "Views/ContinuousShape.h"
-#include "Views/Theme.h"
+#include "ViewKit/BrowserIcon.h"
+#include "ViewKit/ContinuousShape.h"
+#include "ViewKit/Theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

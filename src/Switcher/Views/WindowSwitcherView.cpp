@@ -6,8 +6,8 @@
 #include "Runtime/Localized.h"
 #include "Switcher/SwitcherMetrics.h"
 #include "Switcher/Views/SwitcherCard.h"
-#include "Views/ContinuousShape.h"
-#include "Views/TextLabel.h"
+#include "ViewKit/ContinuousShape.h"
+#include "ViewKit/TextLabel.h"
 
 #include <QLineEdit>
 #include <QPainter>

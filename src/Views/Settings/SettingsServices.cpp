@@ -1,9 +1,0 @@
-#include "Views/Settings/SettingsServices.h"
-
-#include "Runtime/Installed.h"
-
-namespace norvale {
-
-SettingsServices SettingsServices::shared() { return Installed<SettingsServices>::get(); }
-
-}  // namespace norvale

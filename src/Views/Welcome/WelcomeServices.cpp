@@ -1,9 +1,0 @@
-#include "Views/Welcome/WelcomeServices.h"
-
-#include "Runtime/Installed.h"
-
-namespace norvale {
-
-WelcomeServices WelcomeServices::shared() { return Installed<WelcomeServices>::get(); }
-
-}  // namespace norvale
