@@ -1,10 +1,11 @@
 #pragma once
 
-// The floating panel of the search panel and the window switcher: a borderless panel on the floating
-// level that joins every space, takes the keyboard without activating the program and is never main,
-// clear behind its translucent view, with a shadow, moved by dragging its background. A right click or a
-// Control-click is offered to `onContextClick` first (QtPanel), and losing the keyboard to another window
-// or app is told to the controller (its own context menu taking it is not). For the search panel its content is a glass background with corners of 26 points.
+// The search panel's window: a borderless panel on the floating level that joins every space, takes the
+// keyboard without activating the program and is never main, clear behind its translucent view, with a
+// shadow, moved by dragging its background. A right click or a Control-click is offered to
+// `onContextClick` first (QtPanel), and losing the keyboard to another window or app is told to the
+// controller (its own context menu taking it is not). Its content is a glass background with corners of
+// 26 points. The name is the design's; the window switcher's windows are `SwitcherPanels`.
 
 #include "Panel/PanelWindow.h"
 #include "Panel/Views/SwitcherView.h"
