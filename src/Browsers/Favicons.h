@@ -48,10 +48,6 @@ public:
     Favicons(const Favicons&) = delete;
     Favicons& operator=(const Favicons&) = delete;
 
-    void setDecoder(Decoder decoder) { decode = std::move(decoder); }
-    // A run that must stay offline (a test of the whole program) hands in a fetcher that asks no site.
-    void setFetcher(Fetcher fetch) { fetcher = std::move(fetch); }
-
     // The host's cell, made empty the first time the host is asked for, and kept.
     Cell& cell(const std::string& host);
     // Starts the database lookup of each tab's host not looked up yet; never goes online.
